@@ -37,10 +37,12 @@
 #               a closing line per process, and the run's own, which says whether the two
 #               logs agree on the winner
 #               (TV_RELAY_UDP=0: the relay serves TCP only, and both processes fall back to it)
-#   replay      the returning player replays a stored shot from the home screen: the stored
-#               shots from the backend peer, the shot's file (tools/replaywriter) from the
-#               local CDN as replays/Id.json, the recorded drive on the scene hole, then the
-#               screen the replay started from: replay.png (the recorded shot in the air)
+#   replay      the returning player replays a stored shot as a player does: from the home
+#               screen the stored shots screen (its recent games, from the backend peer), a tap
+#               on the shot's game and one on the shot's replay button, the shot's file
+#               (tools/replaywriter) from the local CDN as replays/Id.json, the recorded drive
+#               on the scene hole, then the screen the replay started from: replay.png (the
+#               recorded shot in the air, 0.75 s after the flight camera turned to the ball)
 #   tour        two returning players' processes (tour-0.log, tour-1.log), each walking home ->
 #               events -> tours and playing tour 1, meet in the match start room through the
 #               local relay and play the hole: tours-0.png, tours-1.png (each process's
@@ -559,8 +561,9 @@ case "$mode" in
   chest) goals=("$home_line|the home screen" "chest run: chest screen open|the chest screen"
                 "chest run: second club card|the second club card");;
   replay) goals=("$home_line|the home screen" "replay run: asking for the stored shots|the stored shots"
-              "replay run: replaying shot|the stored shot's replay file" "replay run: the replay plays|the replay on its hole"
-              "replay run: the recorded shot flies|the recorded shot in the air" "replay run: the replay ended|the replay's end"
+              "replay run: opening game|the stored shot's game" "replay run: replaying shot|the stored shot's replay file"
+              "replay run: the replay plays|the replay on its hole" "replay run: the recorded shot flies|the recorded shot in the air"
+              "replay run: the camera follows|the flight camera on the recorded shot" "replay run: the replay ended|the replay's end"
               "replay run: back on screen|the screen after the replay");;
   equipment) goals=("$home_line|the home screen" "equipment run: clubs screen open|the clubs screen"
                     "equipment run: balls screen open|the balls screen" "equipment run: bags screen open|the bag screen");;
@@ -573,8 +576,10 @@ flight_line="match run: launch of turn 1 rests"
 [ "$mode" = match ] && marks+=(--shot-after "match run: aiming the first putt" "90:$out/hud.png")
 [ "$mode" = match ] && marks+=(--shot-after "match run: enter 2215" "300:$out/match.png")
 [ "$mode" = club ] && marks+=(--shot-after "club run: mid-timeline" "1:$out/club.png")
-# The replay: the recorded drive 0.5 s into its flight (TV_REPLAY_SHOT_AFTER ticks).
-[ "$mode" = replay ] && marks+=(--shot-after "replay run: the recorded shot flies" "${TV_REPLAY_SHOT_AFTER:-30}:$out/replay.png")
+# The replay: the recorded drive in the air, TV_REPLAY_SHOT_AFTER ticks after the flight
+# camera has turned from the launch to the ball.
+replay_line="replay run: the camera follows"
+[ "$mode" = replay ] && marks+=(--shot-after "$replay_line" "${TV_REPLAY_SHOT_AFTER:-45}:$out/replay.png")
 # The second card turns over from 0.5 s into its flight for 0.5 s: mid-flip 0.75 s in.
 [ "$mode" = chest ] && marks+=(--shot-after "chest run: second club card" "45:$out/chest.png")
 # Each equipment screen 2 s after the run turns to it.
@@ -635,7 +640,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 [ -f "$out/hud.png" ] && sheet+=("the first putt, aimed ($(tick_of "match run: aiming the first putt" 90))=$out/hud.png")
 [ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
-[ -f "$out/replay.png" ] && sheet+=("the replayed drive in the air ($(tick_of "replay run: the recorded shot flies" "${TV_REPLAY_SHOT_AFTER:-30}"))=$out/replay.png")
+[ -f "$out/replay.png" ] && sheet+=("the replayed drive in the air ($(tick_of "$replay_line" "${TV_REPLAY_SHOT_AFTER:-45}"))=$out/replay.png")
 [ -f "$out/chest.png" ] && sheet+=("second club card, mid-flip ($(tick_of "chest run: second club card" 45))=$out/chest.png")
 for screen in clubs balls bags; do
   [ -f "$out/$screen.png" ] && sheet+=("$screen screen ($(tick_of "equipment run: $screen picture" 120))=$out/$screen.png")

@@ -1,8 +1,9 @@
 // Fuzzes the stored-shot replay loader on the match rig: each input fills a shot row's three
 // packed texts, loads it and plays 300 ticks of the cursor, with span searches between.
 // Whatever the texts hold, only the spare equipment rows may change (a digest of the rows
-// below each table's count must stay), the cursor stays inside the stream, and stopping
-// frees every block the load took.
+// below each table's count must stay), the cursor stays inside the stream and never comes
+// back to an item it has left (a span jump may not loop), and stopping frees every block
+// the load took.
 //
 // Input: a mode byte, then the ClubsInformation, BallsInformation and Data texts separated
 // by NUL bytes. Mode bit k (k = 0, 1, 2) set: text k is taken as JSON and packed here
@@ -22,10 +23,12 @@
 #include "replaywriter/replaywriter.h"
 #include "testkit/engineinit.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,9 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ReplayCursor* c = tvReplay_Cursor();
   ReplayFuzzCheck(c != nullptr);
   const int32_t nodes = tvDoc_NodeCount(3);
+  std::vector<uint8_t> left(static_cast<size_t>(std::max(nodes, 0)), 0);
+  int32_t playing = c->cursor;
   for (int32_t tick = 0; tick < kReplayFuzzTicks; ++tick) {
     if (!tvReplay_Advance()) break;
     ReplayFuzzCheck(c->cursor >= 0 && c->cursor < nodes);
+    if (c->cursor != playing) {
+      if (playing >= 0 && playing < nodes) left[static_cast<size_t>(playing)] = 1;
+      ReplayFuzzCheck(left[static_cast<size_t>(c->cursor)] == 0);
+      playing = c->cursor;
+    }
     ReplayFuzzCheck(c->span >= 0 && c->span < kReplayShots);
     const int32_t span = FindReplayShotSpan(c->cursor + tick % 7);
     ReplayFuzzCheck(span >= -1 && span < kReplayShots);

@@ -368,6 +368,12 @@ TEST_F(MatchNetTest, LeaveClearsAndDisconnectsOnTheNextStep) {
   Step();
   EXPECT_STREQ(g_calls.back().op, "disconnect");
   EXPECT_EQ(St().disconnectRequest, 0);
+  // A replay started before the login's look for a room ended keeps its play mode.
+  tvMatch.replayActive = 1;
+  tvMatchNetValues.localStatus = kReplayPlayMode;
+  LeaveMatchRoom();
+  EXPECT_EQ(tvMatchNetValues.localStatus, kReplayPlayMode);
+  tvMatch.replayActive = 0;
 }
 
 }  // namespace

@@ -145,6 +145,10 @@ TEST_F(ReplayRound, TheTurnIsTheRecordedShootersFromTheRecordedPoint) {
   EXPECT_EQ(tvMatchPlayers[1].position[0], 1.0f);
   EXPECT_EQ(tvMatchPlayers[1].position[1], 30.0f);
   EXPECT_EQ(tvMatch.turnPromptMode, 0);
+  // The recorded club stays in hand: no club is picked for an aim the stream has not played.
+  const int32_t slot = tvMatchPlayers[1].currentSlot;
+  ASSERT_TRUE(slot >= 0 && slot < kMatchBagSlots);
+  EXPECT_EQ(tvMatchPlayers[1].clubs[slot], matchrig::kDriverClub);
 }
 
 // A stream that runs out before its shot: out of the match to the screen named, and the

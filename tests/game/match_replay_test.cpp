@@ -22,6 +22,7 @@
 #include "game/match/matchwords.h"
 #include "game/match/netphase.h"
 #include "gui/env.h"
+#include "gui/ids.h"
 #include "gui/state.h"
 #include "httpserver/httpserver.h"
 #include "matchrig/matchrig.h"
@@ -157,6 +158,8 @@ TEST_F(ReplayTest, StreamsStartWhereTheRulesSay) {
        {Aim(1, 4, {{46, 0}, {47, 0}, {48, 0}, {176, q[2]}, {177, q[1]}, {178, q[0]}}), Aim(2, 5),
         Code(3, 107, {{113, FloatBits(7)}, {114, FloatBits(8)}, {115, FloatBits(9)}})},
        1, 2, {0, 0}, {0.75f, 0.5f, 0.25f}, {7, 8, 9}},
+      {"sequences further apart than an int holds", {Aim(-2000000000, 4), Shot(2000000000, 1, 1, 1)},
+       2000000000, 0, {0, 0}, {0, 0, 0}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,6 +200,14 @@ TEST_F(ReplayTest, PlaybackFollowsTheSequenceAndRestarts) {
   EXPECT_FALSE(tvReplay_Advance());
   EXPECT_EQ(tvMatch.replayActive, 0);
   EXPECT_NE(tvMatchNetValues.localStatus, kReplayPlayMode);
+  // The sync moves a replay's status on (109, 111): still a replay, and a stop clears it.
+  for (float moved : {109.0f, 111.0f}) {
+    LoadReplayShotData(0);
+    tvMatchNetValues.localStatus = moved;
+    EXPECT_TRUE(tvReplay_Playing()) << moved;
+    StopReplayPlayback();
+    EXPECT_EQ(tvMatchNetValues.localStatus, 0.0f) << moved;
+  }
   // A live match watching its opponent (status 106) is no replay, and a stop leaves it.
   tvMatchNetValues.localStatus = 106.0f;
   EXPECT_FALSE(tvReplay_Playing());
@@ -233,6 +244,15 @@ TEST_F(ReplayTest, SpanModeFindsTheShotSpans) {
   EXPECT_EQ(r.span, 3);
   EXPECT_EQ(ItemSeq(r.cursor), 7);
   EXPECT_EQ(r.runningSequence, 7);
+
+  // Spans of shots 1 and 2 but none of shot 4: span 1's end names span 0, which lies
+  // behind; the stream plays on to its end instead of going round.
+  PutRow(0, Stream({Aim(1, 1), Aim(2, 1), Shot(3, 0, 0, 0), Aim(4, 2), Aim(5, 2), Shot(6, 0, 0, 0), Code(7, 109)}));
+  LoadReplayShotData(0);
+  ASSERT_GE(r.cursor, 0);
+  std::vector<int32_t> played;
+  for (int tick = 0; tick < 100 && tvReplay_Advance(); ++tick) played.push_back(ItemSeq(r.cursor));
+  EXPECT_EQ(played, (std::vector<int32_t>{2, 4, 4, 5, 6, 7}));
 }
 
 // The club, its attributes and the ball go to the spare rows only; attributes no reference
@@ -285,6 +305,22 @@ TEST_F(ReplayTest, EquipmentGoesToTheSpareRowsOnly) {
   EXPECT_EQ(ball.textId, keptText);
   EXPECT_TRUE(log.Contains("ball set"));
   EXPECT_EQ(TablesDigest(), digest);
+
+  // A club's fourth attribute has no spare row of the club's left: dropped, and the
+  // reference that held its id stays as it was (not pointing into the ball's spare rows).
+  if (attributesOn) {
+    ShotDescription crowded = d;
+    crowded.clubAttributes = {{97, 1, 1, 1, 1, 1.0f, "tex/x.tga"},
+                              {98, 1, 1, 1, 1, 1.0f, "tex/x.tga"},
+                              {99, 1, 1, 1, 1, 1.0f, "tex/x.tga"},
+                              {2, 31, 32, 5, 0, 1.5f, "tex/a.tga"}};
+    PutRow(2, crowded);
+    LoadReplayShotData(2);
+    EXPECT_TRUE(log.Contains("secondary attribute 2 has no spare row left"));
+    EXPECT_EQ(club.secondaryAttributes[0], 2);
+    EXPECT_EQ(club.secondaryAttributes[1], 3);
+    EXPECT_EQ(TablesDigest(), digest);
+  }
 }
 
 // Texts that do not decode, unpack or play: the logged code, and what stays as it was.
@@ -295,6 +331,9 @@ TEST_F(ReplayTest, BadDataChangesNothing) {
   LoadReplayShotData(0);
   ASSERT_GE(tvReplay_Cursor()->cursor, 0);
   const ReplayCursor before = *tvReplay_Cursor();
+  // The stored shots screen the replay was asked from, as its round keeps it.
+  constexpr int32_t kStartScreen = 1557;
+  MatchSetWord(kReplayShareScreen, kReplayShareLeaveWord, kStartScreen);
   struct Case {
     const char* name;
     Break breaks;
@@ -338,9 +377,20 @@ TEST_F(ReplayTest, BadDataChangesNothing) {
       // Load the good one again for the next case.
       LoadReplayShotData(0);
     }
-    // Every failure but the missing ball data returns to the match flow.
+    // Every failure but the missing ball data returns to the match flow, to the screen the
+    // replay started from.
     EXPECT_EQ(SwitchAsked(matchid::kLeaveMatch), !c.emptyBalls);
+    if (!c.emptyBalls) EXPECT_EQ(MatchWord(matchid::kLeaveMatch, leaveword::kScreen), kStartScreen);
   }
+  // No screen kept: the front end's, else home; never the frame's main state.
+  MatchSetWord(kReplayShareScreen, kReplayShareLeaveWord, 0);
+  ShotDescription bad = Stream({Aim(1, 4), Shot(2, 0, 0, 0)});
+  bad.breaks = Break::BadZlib;
+  PutRow(1, bad);
+  LoadReplayShotData(1);
+  const StateRecord* front = tvState_Record(kFrontEndStateId);
+  EXPECT_EQ(MatchWord(matchid::kLeaveMatch, leaveword::kScreen),
+            front && front->current > 0 ? front->current : kLeaveHomeScreen);
   MatchSetWord(kFriendMatchState, 0, 0);
 }
 
@@ -456,7 +506,7 @@ TEST_F(ReplayTest, TheFileAddressTakesTheEnvironmentsPrefixAndACheckedId) {
   EXPECT_EQ(ShotDetail()->replayFile, 0);
 
   // A good Id: the file is asked for, the tier is the row's, and the course's missing pack
-  // is queued once (a queued download is left alone).
+  // is queued.
   host::Settings_Set("backend.allow_loopback_http", "1");
   host::Settings_Set("replay.host", "http://127.0.0.1:" + std::to_string(httpserver::UnusedPort()));
   tvStr_Assign(&tvUser.shots[0].shotId, "ok-1");
@@ -467,14 +517,25 @@ TEST_F(ReplayTest, TheFileAddressTakesTheEnvironmentsPrefixAndACheckedId) {
   ASSERT_NE(row, nullptr);
   row->bundleId = 77;
   tvBundleDownload.ownedCount = tvBundleDownload.packCount = 0;
-  for (int i = 0; i < 2; ++i) {
-    FetchReplayShotFile(0);
-    EXPECT_EQ(ShotDetail()->replayFile, 1);
-    EXPECT_EQ(tvMatch.tour, 1);
-    EXPECT_TRUE(BundleRequested(77));
-    EXPECT_EQ(tvBundleDownload.packCount, 1);
-    EXPECT_EQ(tvBundleDownload.downloadType, 2);
-  }
+  ASSERT_EQ(GetFileFetchState(), kFetchIdle);
+  FetchReplayShotFile(0);
+  EXPECT_EQ(GetFileFetchState(), kFetchRequested);
+  EXPECT_EQ(ShotDetail()->replayFile, 1);
+  EXPECT_EQ(tvMatch.tour, 1);
+  EXPECT_TRUE(BundleRequested(77));
+  EXPECT_EQ(tvBundleDownload.packCount, 1);
+  EXPECT_EQ(tvBundleDownload.downloadType, 2);
+  // While that file is on its way another row's request changes nothing: the first file
+  // would land in the second row.
+  PutRow(1, Stream({Aim(1, 4), Shot(2, 0, 0, 0)}));
+  tvStr_Assign(&tvUser.shots[1].shotId, "ok-2");
+  tvUser.shots[1].tierId = 2;
+  testkit::LogCapture log;
+  FetchReplayShotFile(1);
+  EXPECT_TRUE(log.Contains("a file fetch is under way"));
+  EXPECT_EQ(ShotDetail()->replayFile, 1);
+  EXPECT_EQ(tvMatch.tour, 1);
+  EXPECT_EQ(tvBundleDownload.packCount, 1);
   tvBundleDownload.packCount = 0;
 }
 
@@ -538,6 +599,22 @@ item 4 1=109
   EXPECT_EQ(r.ballStart[2], 8.0f);
   EXPECT_EQ(tvWind.direction[0], 2.0f);
   EXPECT_EQ(tvUser.shots[0].players[0].level, 120);
+
+  // The file taken, the next fetch goes; the course's missing pack waits while another
+  // download is queued.
+  ASSERT_EQ(GetFileFetchState(), kFetchIdle);
+  const int32_t course = FindCourseOfHole(tvUser.shots[0].holeId);
+  if (CourseRow* row = course > 0 ? tvGameData.courses.Get(course) : nullptr) {
+    row->bundleId = 78;
+    tvBundleDownload.ownedCount = 0;
+    tvBundleDownload.packCount = 1;
+    tvBundleDownload.packIds[0] = 5;
+    FetchReplayShotFile(0);
+    EXPECT_NE(GetFileFetchState(), kFetchIdle);
+    EXPECT_FALSE(BundleRequested(78));
+    EXPECT_EQ(tvBundleDownload.packCount, 1);
+    tvBundleDownload.packCount = 0;
+  }
   tvEnv_SetSelectedName("");
   tvBackend_StopWorkers();
 }

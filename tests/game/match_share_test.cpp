@@ -39,12 +39,15 @@ constexpr const char* kMe = "us-east-1:me";
 
 int32_t g_status = -1, g_unlocks = 0;
 
-// The cursor of a loaded replay of shot row `row` (-1: none loaded).
+// The cursor of a replay of shot row `row` whose shot has flown, as the share screen finds
+// it (-1: none loaded).
 void SetReplayed(int32_t row) {
   ReplayCursor* c = tvReplay_Cursor();
   ASSERT_NE(c, nullptr);
   c->cursor = row < 0 ? -1 : 1;
   c->row = row < 0 ? 0 : row;
+  tvMatch.replayActive = row < 0 ? 0 : 1;
+  tvMatch.shotFired = row < 0 ? 0 : 1;
 }
 
 class ShareTest : public ::testing::Test {
@@ -194,6 +197,9 @@ TEST_F(ShareTest, AFeaturedShotIsAppendedWithoutRaisingTheCount) {
     CompactRow("x", 1, 2);              // the other taker
     CompactRow("featured", 0, 2);
     PlayedShot(8, 0, 2);
+    // A cursor an earlier replay's match left loaded does not name this match's shot.
+    SetReplayed(0);
+    tvMatch.replayActive = 0;
     rig_.Enter(kScreen);
     EXPECT_EQ(Current(), kScreen);
     EXPECT_EQ(rig_.Word(kScreen, kCompactIndex), 1);
@@ -342,12 +348,16 @@ TEST_F(ShareTest, TheReplayStateFetchesTheSharedShot) {
   host::Settings_Set("replay.bucket", "shots");
   StoredShots(2);
   rig_.SetWord(kScreen, kShotIndex, 1);
+  // A cursor an earlier replay's match left loaded is not this screen's shot: not restarted.
+  SetReplayed(0);
+  tvMatch.replayActive = 0;
   tvMatchTransition.level = 0.0f;
   rig_.Enter(kReplay);
   rig_.Frames(60);
   EXPECT_EQ(rig_.Word(kReplay, kReplayStarted), 1);
   ASSERT_NE(ShotDetail(), nullptr);
   EXPECT_EQ(ShotDetail()->replayFile, 2);
+  EXPECT_EQ(tvMatch.replayActive, 0);
 }
 
 }  // namespace

@@ -83,6 +83,14 @@ TEST_F(Blk, TableFullThenAFreedEntryIsReused) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(tvBlkTable.entries[500].block, again);
   EXPECT_EQ(tvBlkTable.entries[500].size, 32u);
+  // Handles name the table entry: a freed block's handle names nothing until it is reused.
+  EXPECT_EQ(tvBlk_Handle(again), 501u);
+  EXPECT_EQ(tvBlk_OfHandle(501), again);
+  tvBlk_Free(blocks[7]);
+  EXPECT_EQ(tvBlk_OfHandle(8), nullptr);
+  int local = 0;
+  for (const void* p : {static_cast<const void*>(nullptr), static_cast<const void*>(&local)}) EXPECT_EQ(tvBlk_Handle(p), 0u);
+  for (uint32_t h : {0u, static_cast<uint32_t>(kBlkSlots) + 1, 0xFFFFFFFFu}) EXPECT_EQ(tvBlk_OfHandle(h), nullptr) << h;
   MemPoolStats before = tvMem_PoolStats(tvMem_MainPool());
   tvBlk_FreeAll();
   EXPECT_EQ(tvBlkTable.count, 0);

@@ -7,29 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "datawriter/datawriter.h"
 #include "packfix/packfix.h"
 
 namespace replaywriter {
 namespace {
 
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char hex[8];
-      snprintf(hex, sizeof hex, "\\u%04x", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-std::string Quoted(std::string_view text) { return "\"" + Escaped(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + datawriter::Escape(std::string(text)) + "\""; }
 
 std::string Number(double v) {
   if (v == static_cast<double>(static_cast<int64_t>(v)) && v > -1e15 && v < 1e15)

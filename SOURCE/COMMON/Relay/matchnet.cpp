@@ -905,7 +905,10 @@ void LeaveMatchRoom() {
   SetConnectionEventFilter(0, 0);
   LeaveConnectionRoom(0);
   MatchNetValues& v = tvMatchNetValues;
-  v.localStatus = v.netPhase = v.opponentStatus = v.serverPhase = 0.0f;
+  // A replay keeps its play mode: it plays without a room, and the leave after the login's
+  // look for one may come once it has started.
+  if (tvMatch.replayActive == 0) v.localStatus = 0.0f;
+  v.netPhase = v.opponentStatus = v.serverPhase = 0.0f;
   Plat_SetStoredString("roomname", "");
   Plat_SetStoredString("roomactor", "");
   Plat_SetStoredString("roomregion", "");

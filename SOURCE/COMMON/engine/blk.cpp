@@ -48,3 +48,14 @@ void tvBlk_FreeAll() {
   tvBlkTable.count = 0;
   tvBlkTable.totalBytes = 0;
 }
+
+uint32_t tvBlk_Handle(const void* block) {
+  if (!block) return 0;
+  for (int32_t i = 0; i < kBlkSlots; ++i)
+    if (tvBlkTable.entries[i].block == block) return static_cast<uint32_t>(i + 1);
+  return 0;
+}
+
+void* tvBlk_OfHandle(uint32_t handle) {
+  return handle >= 1 && handle <= static_cast<uint32_t>(kBlkSlots) ? tvBlkTable.entries[handle - 1].block : nullptr;
+}

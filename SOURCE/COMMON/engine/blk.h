@@ -24,3 +24,8 @@ void* tvBlk_Alloc(uint32_t size);
 // RuntimeError 77 for a pointer that is not a live block (null included).
 void tvBlk_Free(void* block);
 void tvBlk_FreeAll();
+// A live block's 32-bit handle (its table entry + 1), for state words that keep a block
+// across frames; 0 for null or a pointer that is not a live block.
+uint32_t tvBlk_Handle(const void* block);
+// The block of a handle; null for 0, a handle outside the table or a free entry.
+void* tvBlk_OfHandle(uint32_t handle);

@@ -30,6 +30,7 @@
 #include "game/match/matchdecls.h"
 #include "game/match/matchwords.h"
 #include "game/match/netphase.h"
+#include "gui/ids.h"
 #include "gui/state.h"
 
 namespace {
@@ -59,18 +60,6 @@ const char* ReplayUserId() {
 void RemoteLog(const char* text, int32_t code) {
   tvLog_Printf("replay: %s", text);
   Plat_LogRemote(text, 0, ReplayUserId(), code);
-}
-
-// ---- Memory blocks: a 32-bit handle is the table entry + 1 ----
-
-uint32_t BlkHandle(const void* block) {
-  if (!block) return 0;
-  for (int32_t i = 0; i < kBlkSlots; ++i)
-    if (tvBlkTable.entries[i].block == block) return static_cast<uint32_t>(i + 1);
-  return 0;
-}
-void* BlkOfHandle(uint32_t handle) {
-  return handle >= 1 && handle <= static_cast<uint32_t>(kBlkSlots) ? tvBlkTable.entries[handle - 1].block : nullptr;
 }
 
 // A block freed on every way out unless taken.
@@ -169,27 +158,35 @@ bool Unpack(const DynString* packed, OwnedBlock& out, const char* what, uint32_t
 
 // Reads the "SecondaryAttributes" items of document slot 2 into the spare rows that the
 // three references name, the first of them at SecondaryAttribute count + firstK. An item
-// whose id no reference holds is dropped: only spare rows are written.
+// whose id no reference holds, or that finds no spare row of this club or ball left, is
+// dropped and leaves the references as they were: only spare rows are written.
 void ReadSpareAttributes(int32_t list, int32_t* refs, int32_t firstK) {
   auto& table = tvGameData.secondaryAttributes;
-  const int32_t spareLow = table.count + firstK, spareHigh = table.count + firstK + 2;
-  int32_t k = firstK;
+  const int64_t spareLow = static_cast<int64_t>(table.count) + firstK, spareHigh = spareLow + 2;
+  int64_t k = firstK;
   for (int32_t item = tvDoc_GetFirstChild(kClubDoc, list); item >= 0; item = tvDoc_GetNextSibling(kClubDoc, item)) {
-    int32_t id = tvDoc_GetChildInt(kClubDoc, item, "id");
+    const int32_t id = tvDoc_GetChildInt(kClubDoc, item, "id");
     if (id == 0) continue;
-    const int32_t original = id;
-    bool held = false;
+    const int64_t target = static_cast<int64_t>(table.count) + k++;
+    // A reference that matched takes the spare row, and the later ones are tested against it.
+    bool hit[3] = {};
+    int64_t current = id;
     for (int32_t r = 0; r < 3; ++r)
-      if (id == refs[r]) {
-        refs[r] = id = table.count + k;
-        held = true;
+      if (current == refs[r]) {
+        hit[r] = true;
+        current = target;
       }
-    ++k;
-    if (!held || id < spareLow || id > spareHigh || id >= static_cast<int32_t>(table.rows.size())) {
-      tvLog_Printf("replay: secondary attribute %d is not one of the spare row's, dropped", original);
+    if (!hit[0] && !hit[1] && !hit[2]) {
+      tvLog_Printf("replay: secondary attribute %d is not one of the spare row's, dropped", id);
       continue;
     }
-    ReadSecondaryAttributeRow(id, item, kClubDoc);
+    if (target < spareLow || target > spareHigh || target >= static_cast<int64_t>(table.rows.size())) {
+      tvLog_Printf("replay: secondary attribute %d has no spare row left, dropped", id);
+      continue;
+    }
+    for (int32_t r = 0; r < 3; ++r)
+      if (hit[r]) refs[r] = static_cast<int32_t>(target);
+    ReadSecondaryAttributeRow(static_cast<int32_t>(target), item, kClubDoc);
   }
 }
 
@@ -383,26 +380,29 @@ bool PrepareCursor(ReplayCursor& c, int32_t list, float wind[2]) {
   static const char* const ballKeys[3] = {"13", "14", "15"};
   static const char* const ballFallback[3] = {"113", "114", "115"};
   ReadBits(Data(shot), ballKeys, ballFallback, c.ballStart);
-  const int32_t shotSequence = Sequence(shot);
-  c.shotDistance = shotSequence - c.startSequence;
+  // Sequences are another client's numbers: their differences are taken in 64 bits.
+  const int64_t shotSequence = Sequence(shot);
+  int64_t distance = shotSequence - c.startSequence;
   bool moved = false;
-  if (c.shotDistance > kShotDistanceLimit) {
+  if (distance > kShotDistanceLimit) {
     for (int32_t item = first; item >= 0; item = Next(item))
       if (Sequence(item) >= shotSequence - kShotDistanceLimit) {
         c.startItem = item;
         break;
       }
     c.runningSequence = c.startSequence = Sequence(c.startItem);
-    c.shotDistance = shotSequence - c.startSequence;
+    distance = shotSequence - c.startSequence;
     moved = true;
   }
+  // The shot item itself is at most the limit on, so the distance fits its word.
+  c.shotDistance = static_cast<int32_t>(std::clamp<int64_t>(distance, INT32_MIN, INT32_MAX));
   if (!spanMode) return true;
   // Span mode: the sixth span no longer than the span limit, the first span that exists.
   const int64_t limit = 10 * static_cast<int64_t>(c.spanLimit);
   if (c.firstAnchor[5] > 0 && c.lastAnchor[5] > 0) {
-    const int32_t f = tvDoc_GetInt(kStreamDoc, c.lastAnchor[5]);
-    const int32_t g = tvDoc_GetInt(kStreamDoc, c.firstAnchor[5]);
-    if (static_cast<int64_t>(f) - g > limit)
+    const int64_t f = tvDoc_GetInt(kStreamDoc, c.lastAnchor[5]);
+    const int64_t g = tvDoc_GetInt(kStreamDoc, c.firstAnchor[5]);
+    if (f - g > limit)
       for (int32_t item = ItemOfNode(c.firstAnchor[5]); item >= 0; item = Next(item))
         if (Sequence(item) >= f - limit) {
           c.firstAnchor[5] = SequenceNode(item);
@@ -420,9 +420,10 @@ bool PrepareCursor(ReplayCursor& c, int32_t list, float wind[2]) {
   return true;
 }
 
-// The match flow goes back where it came from when a replay cannot play.
+// The match flow goes back to the screen the replay started from when a replay cannot
+// play (the state running now is the frame's main state, no screen).
 void ReturnToMatchFlow() {
-  if (MatchWord(kFriendMatchState, 0) == kReturnMode) LeaveMatchTo(tvStateTree.currentState);
+  if (MatchWord(kFriendMatchState, 0) == kReturnMode) LeaveMatchTo(tvReplay_ReturnScreen());
 }
 
 float GlobalOr0(int32_t id) {
@@ -501,12 +502,20 @@ void CursorDefaults(int32_t* block) {
 
 }  // namespace
 
+int32_t tvReplay_ReturnScreen() {
+  const int32_t kept = MatchWord(kReplayShareScreen, kReplayShareLeaveWord);
+  if (kept > 0) return kept;
+  const StateRecord* front = tvState_Record(kFrontEndStateId);
+  return front && front->current > 0 ? front->current : kLeaveHomeScreen;
+}
+
 ReplayCursor* tvReplay_Cursor() {
   return reinterpret_cast<ReplayCursor*>(tvHandler_StateAtLeast(replayid::kLoad, sizeof(ReplayCursor) / 4));
 }
 
-// Status 106 also watches a live opponent: a replay plays only with the replay flag on.
-bool tvReplay_Playing() { return tvMatch.replayActive != 0 && tvMatchNetValues.localStatus == kReplayPlayMode; }
+// Status 106 also watches a live opponent, and the match sync moves a replay's status on:
+// the replay flag alone says a replay plays.
+bool tvReplay_Playing() { return tvMatch.replayActive != 0; }
 
 bool tvReplay_Loaded() {
   const ReplayCursor* c = tvReplay_Cursor();
@@ -519,10 +528,11 @@ void StopReplayPlayback() {
   if (c) c->cursor = -1;
   tvDoc_Close(kStreamDoc);
   if (c && c->textBlock != 0) {
-    if (void* block = BlkOfHandle(c->textBlock)) tvBlk_Free(block);
+    if (void* block = tvBlk_OfHandle(c->textBlock)) tvBlk_Free(block);
     c->textBlock = 0;
   }
-  // Only the replay's own play mode goes: a live match keeps its phase.
+  // Only a replay's play mode goes, whatever status the sync has moved it to: a live match
+  // keeps its phase.
   if (tvReplay_Playing()) {
     tvMatchNetValues.localStatus = 0.0f;
     tvMatchNetValues.localDetail = 0.0f;
@@ -565,11 +575,13 @@ bool tvReplay_Advance() {
   c->runningSequence = c->runningSequence < INT32_MAX ? c->runningSequence + 1 : c->runningSequence;
   if (c->spanMode != 0 && c->span >= 0 && c->span < kReplayShots && c->span != 3 &&
       c->lastAnchor[c->span] > 0 && SequenceNode(c->cursor) == c->lastAnchor[c->span]) {
-    // The anchor after the span's end: the next item's "Sequence" node. A span that names
-    // the one playing would loop, so the stream then runs on.
+    // The anchor after the span's end: the next item's "Sequence" node. A span that does not
+    // lie ahead (the one playing, or one already played) would loop, so the stream then
+    // runs on.
     const int32_t after = Next(c->cursor);
     const int32_t next = FindReplayShotSpan(after >= 0 ? SequenceNode(after) : c->cursor + 1);
-    if (next >= 0 && next < kReplayShots && next != c->span && c->firstAnchor[next] > 0) {
+    if (next >= 0 && next < kReplayShots && next != c->span && c->firstAnchor[next] > 0 &&
+        tvDoc_GetInt(kStreamDoc, c->firstAnchor[next]) > Sequence(c->cursor)) {
       c->span = next;
       c->cursor = ItemOfNode(c->firstAnchor[next]);
       if (next == 3) c->runningSequence = tvDoc_GetInt(kStreamDoc, c->firstAnchor[next]);
@@ -630,7 +642,7 @@ void LoadReplayShotData(int32_t row) {
   const uint32_t wrappedLength = wrapHead + data.length + 1;
   char* wrapped = data.data;
   data.data = nullptr;  // the cursor owns it now
-  c->textBlock = BlkHandle(wrapped);
+  c->textBlock = tvBlk_Handle(wrapped);
   c->row = row;
   InstallClub(club);
   club.Reset();

@@ -16,6 +16,8 @@ constexpr int32_t kFetchFile = 1576, kStateUpdate = 1566;
 constexpr int32_t kReplayShots = 7;  // shot numbers 1..7
 // The play mode (tvMatchNetValues.localStatus) while a stored shot plays.
 constexpr float kReplayPlayMode = 106.0f;
+// The share screen after a replay (2248) and its word naming the screen the replay leaves for.
+constexpr int32_t kReplayShareScreen = 2248, kReplayShareLeaveWord = 14;
 
 // 1561's block, word for word; one per process, read by the match sync.
 struct ReplayCursor {
@@ -38,7 +40,7 @@ static_assert(sizeof(ReplayCursor) == 31 * 4);
 
 // 1561's block (null before the handler table has it).
 ReplayCursor* tvReplay_Cursor();
-// A stored shot plays: the replay flag is on and the play mode is the replay's.
+// A stored shot plays: the replay flag is on (the match sync moves its play mode on).
 bool tvReplay_Playing();
 // A replay is loaded (the cursor names an item).
 bool tvReplay_Loaded();
@@ -49,9 +51,15 @@ bool tvReplay_Advance();
 
 // Decodes shot row `row`'s packed texts into the spare equipment rows and the message
 // stream, prepares the cursor and the match and switches the match flow to the shot's
-// hole. A load stops the previous replay first; bad data changes nothing (log line 445).
-
+// hole. Every text is decoded before anything changes: one that does not decode or unpack
+// changes nothing (log line 445), and no ball data changes nothing either (444). Once they
+// decode, the previous replay stops and the spare rows are written; a stream with no start
+// point, no shot or a Sequence that does not grow then leaves no replay loaded. Both ways
+// the match flow returns to the screen the replay started from (tvReplay_ReturnScreen).
 void LoadReplayShotData(int32_t row);
+// The screen a replay returns to: the one its round keeps (2248's word 14), else the front
+// end's screen, else home.
+int32_t tvReplay_ReturnScreen();
 void StopReplayPlayback();
 int32_t FindReplayShotSpan(int32_t anchor);
 void PlaceReplayShooter();

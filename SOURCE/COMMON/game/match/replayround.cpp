@@ -30,9 +30,6 @@
 
 namespace {
 
-// The share screen after a replay (2248) and its word for the screen to leave for.
-constexpr int32_t kReplayShareScreen = 2248, kReplayShareLeaveWord = 14;
-
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 const ShotRow* ReplayRow(const ReplayCursor& c) {
@@ -118,11 +115,8 @@ void PlaceReplayShooter() {
 void ReplayRound_Step() {
   if (tvMatch.replayActive == 0 || !tvReplay_Loaded()) return;
   // The screen the replay was started from: the share screen's way out names it.
-  if (MatchWord(kReplayShareScreen, kReplayShareLeaveWord) <= 0) {
-    const StateRecord* front = tvState_Record(kFrontEndStateId);
-    const int32_t screen = front && front->current > 0 ? front->current : kLeaveHomeScreen;
-    MatchSetWord(kReplayShareScreen, kReplayShareLeaveWord, screen);
-  }
+  if (MatchWord(kReplayShareScreen, kReplayShareLeaveWord) <= 0)
+    MatchSetWord(kReplayShareScreen, kReplayShareLeaveWord, tvReplay_ReturnScreen());
   // The stream ran out with no shot in the air: nothing more will fly.
   const MatchNetState* net = tvMatchNet_State();
   if (!net || net->replayRunning != 0 || tvMatch.shotFired != 0) return;

@@ -41,6 +41,9 @@ void aimhud::ResetBonus(int32_t* w) {
 
 void SelectDefaultClub() {
   HandlerScope scope(kSelectDefaultClubId);
+  // A replay's shooter keeps the recorded club the round gave them: a club picked by the
+  // distance to an aim not played yet would make a recorded drive a putt.
+  if (tvMatch.replayActive != 0) return;
   MatchPlayerRecord& p = tvMatchPlayers[tvMatch.currentPlayer & 1];
   BuildDistanceBands({p.lieSurface, std::span<const int32_t>(p.clubs, kMatchBagSlots), p.selectedBall});
   const float* aim = tvAimTarget.geometry.point;

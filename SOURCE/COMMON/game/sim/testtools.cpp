@@ -151,15 +151,7 @@ void TtShot(TtText& out, int32_t hole, int32_t shot, int32_t number) {
 }
 
 // The frame-rate test's text lives across steps: its block is named by a 32-bit handle.
-int32_t TtBlockHandle(const void* block) {
-  for (int32_t i = 0; i < kBlkSlots; ++i)
-    if (block && tvBlkTable.entries[i].block == block) return i + 1;
-  return 0;
-}
-char* TtBlock(int32_t handle) {
-  if (handle < 1 || handle > kBlkSlots) return nullptr;
-  return static_cast<char*>(tvBlkTable.entries[handle - 1].block);
-}
+char* TtBlock(int32_t handle) { return static_cast<char*>(tvBlk_OfHandle(static_cast<uint32_t>(handle))); }
 
 void TtShowScene(bool on) {
   tvObj_Show(kTtMenus, on ? 0.0f : 1.0f);
@@ -222,7 +214,7 @@ void RunFrameRateTest() {
       w[kFrtState] = 1;
       char* block = static_cast<char*>(tvBlk_Alloc(kTestToolTextBytes));
       if (block) snprintf(block, kTestToolTextBytes, "\r\nFrame rate test\r\n");
-      w[kFrtText] = TtBlockHandle(block);
+      w[kFrtText] = static_cast<int32_t>(tvBlk_Handle(block));
       settings.volumeFactors[0] = 1.0f;
       settings.fixedInterval = 1;  // every step drawn at the display's full rate
       return;

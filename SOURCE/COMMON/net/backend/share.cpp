@@ -39,7 +39,6 @@
 #include "gui/state.h"
 #include "gui/text.h"
 #include "gui/tween.h"
-#include "game/match/replay.h"
 #include "net/backend/backend.h"
 #include "net/backend/internal.h"
 #include "net/backend/shots.h"
@@ -420,6 +419,10 @@ void ShSendEvent(int32_t event) {
   SendAnalyticsEvent(event, "desc", json.c_str());
 }
 
+// The shot of this match is a replayed one: a cursor left loaded after its replay's match
+// (a later match cleared the flag) names an older shot.
+bool ShReplaying() { return tvMatch.replayActive != 0 && tvReplay_Loaded(); }
+
 bool ShCompactEmpty() {
   CompactShots* c = CompactShotsState();
   return !c || c->rowCount <= 0 || !ListRows<ShotRow>(c->rows);
@@ -445,7 +448,7 @@ void ShareScreen_EnterWork(int32_t* w) {
   // The shot: the replayed one, else the compact row of the shot just played.
   const ShMatchShot shot = ShCurrentShot();
   w[kShotIndex] = -1;
-  if (tvReplay_Loaded()) {
+  if (ShReplaying()) {
     const int32_t i = tvReplay_Cursor()->row;
     if (i >= 0 && i < tvUser.shotCapacity && tvUser.shots)
       w[kShotIndex] = i;
@@ -562,7 +565,7 @@ void StateShareReplay(int32_t id, const void*) {
       // The transition's fade is not built: the level steps toward its target here.
       t.level = StepToward(t.level, t.target);
     } else if (!w[kReplayStarted]) {
-      if (tvReplay_Loaded()) {
+      if (ShReplaying()) {
         RestartReplayPlayback();
         tvState_RequestSwitch(0, matchid::kTeeOff);
       } else {

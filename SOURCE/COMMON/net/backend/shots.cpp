@@ -477,6 +477,12 @@ void FetchReplayShotFile(int32_t shotIndex) {
     tvLog_Printf("error - no shot row %d to fetch a replay for", shotIndex);
     return;
   }
+  // The worker takes one file at a time: a second request would name this row while the
+  // file of the first one lands.
+  if (GetFileFetchState() != kFetchIdle) {
+    tvLog_Printf("error - a file fetch is under way, replay of shot row %d not fetched", shotIndex);
+    return;
+  }
   const ShotRow& row = tvUser.shots[shotIndex];
   const std::string url = ReplayShotFileUrl(tvStr_Text(&row.shotId), SelectedEnvironmentName());
   // Without an address nothing is fetched, so the poller must not wait for one.
