@@ -127,14 +127,15 @@ TEST_F(AfterMatch, TheMatchGainsGoToTheBarsSaturated) {
   const struct {
     const char* name;
     int32_t mode;
-    int64_t coins;
-    int32_t startCoins, points, startPoints;
+    int64_t coins, startCoins;
+    int32_t points, startPoints;
     int32_t coinBurst, pointBurst;
   } cases[] = {
       {"a win", 2, 1500, 1000, 40, 10, 500, 30},
       {"a coin loss: negative", 2, 700, 1000, 10, 10, -300, 0},
       {"friend match: no clan points", 3, 1000, 1000, 40, 10, 0, 0},
       {"a wallet past the word", 2, int64_t{1} << 40, 0, 0, 0, INT32_MAX, 0},
+      {"a big wallet's win", 2, 123456789012, 123456788012, 0, 0, 1000, 0},
       {"a start past the wallet", 2, -(int64_t{1} << 40), 5, 0, 0, INT32_MIN, 0},
   };
   Store("MFSFlow", std::to_string(Rig::Now()).c_str());
@@ -142,7 +143,9 @@ TEST_F(AfterMatch, TheMatchGainsGoToTheBarsSaturated) {
     tvMatch.matchType = c.mode;
     tvUser.coins = c.coins;
     tvUserClan.clanPoints = c.points;
-    Rig::SetWord(matchid::kRound, matchword::kRoundStartCoins, c.startCoins);
+    // The start wallet's 64 bits, low word first.
+    Rig::SetWord(matchid::kRound, matchword::kRoundStartCoins, static_cast<int32_t>(c.startCoins & 0xffffffff));
+    Rig::SetWord(matchid::kRound, matchword::kRoundStartCoins + 1, static_cast<int32_t>(c.startCoins >> 32));
     Rig::SetWord(matchid::kRound, matchword::kRoundStartClanPoints, c.startPoints);
     ChooseScreenAfterMatch();
     EXPECT_EQ(Rig::Word(kCurrencyBarId, kBarBurstWord), c.coinBurst) << c.name;

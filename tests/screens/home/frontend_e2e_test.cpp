@@ -195,6 +195,7 @@ TEST_F(FrontEnd, BoxesWonInAMatchFlyInAndTheNextScreenFollowsTheTable) {
     tvMatch.realtimeMatch = c.online;
     tvUser.coins = 5000;
     P::SetWord(matchid::kRound, matchword::kRoundStartCoins, 4750);
+    P::SetWord(matchid::kRound, matchword::kRoundStartCoins + 1, 0);
     P::SetWord(kCurrencyBarId, kBarBurstWord, 0);
     EXPECT_EQ(ChooseScreenAfterMatch(), c.screen);
     EXPECT_EQ(P::Word(kCurrencyBarId, kBarBurstWord), c.mode == 7 ? 0 : 250);

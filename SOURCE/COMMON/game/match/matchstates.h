@@ -67,7 +67,7 @@ constexpr int32_t kHoleViewHighlight = 11;  // of 2140: highlight target of the 
 constexpr int32_t kSetUpDisabled = 0;       // of 847: nonzero disables it
 constexpr int32_t kNeedleValue = 25;        // of 2167: the needle value at release
 constexpr int32_t kPerfectZone = 69;        // of 2167
-constexpr int32_t kRoundStartCoins = 10;     // of 2134: the wallet's coins at match start
+constexpr int32_t kRoundStartCoins = 21;     // and 22, of 2134: the wallet's coins at match start (64 bits)
 constexpr int32_t kRoundStartClanPoints = 11;  // of 2134: the user's clan points at match start
 }  // namespace matchword
 

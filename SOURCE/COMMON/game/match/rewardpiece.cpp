@@ -22,7 +22,10 @@
 #include "render/mdlobj.h"
 #include "render/mdlservice.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -116,16 +119,21 @@ int32_t PieceModelIndex(const PieceKind& k, int32_t data) {
   }
 }
 
+// Counters saturate: bursts of huge wallets' gains must not wrap the HUD's totals.
+void AddSaturated(int32_t& counter, int64_t amount) {
+  counter = static_cast<int32_t>(std::clamp<int64_t>(counter + amount, INT32_MIN, INT32_MAX));
+}
+
 void PieceCount(const PieceKind& k, const int32_t* w, int32_t sign) {
-  const int32_t amount = w[pieceword::kAmount] * sign;
+  const int64_t amount = int64_t{w[pieceword::kAmount]} * sign;
   RewardCounters& c = tvRewardCounters;
-  if (k.counters == PieceCounters::kGems) c.pendingGems += amount;
+  if (k.counters == PieceCounters::kGems) AddSaturated(c.pendingGems, amount);
   if (k.counters != PieceCounters::kCoins) return;
   if (w[pieceword::kKindData] == 1) {
-    c.pendingCoins[1] += amount;
+    AddSaturated(c.pendingCoins[1], amount);
   } else {
-    c.coinsInFlight += amount;
-    c.pendingCoins[0] += amount;
+    AddSaturated(c.coinsInFlight, amount);
+    AddSaturated(c.pendingCoins[0], amount);
   }
 }
 

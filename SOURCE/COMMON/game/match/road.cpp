@@ -118,7 +118,8 @@ void RoundEnter(int32_t* w) {
   RoundStakeText();
   // The wallet and the clan points at the match's start: the after-match screen shows the
   // difference.
-  w[matchword::kRoundStartCoins] = static_cast<int32_t>(std::clamp<int64_t>(tvUser.coins, INT32_MIN, INT32_MAX));
+  const int64_t coins = tvUser.coins;
+  std::memcpy(w + matchword::kRoundStartCoins, &coins, sizeof coins);
   w[matchword::kRoundStartClanPoints] = tvUserClan.clanPoints;
   MatchSetWord(matchid::kTeeOff, roadword::kTeeLeft, 0);
 }

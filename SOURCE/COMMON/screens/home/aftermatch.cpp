@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace aftermatch {
 using namespace homeblock;
@@ -56,8 +57,11 @@ bool NewTourUnlocked() {
 // applies at once.
 void HandOutRewards(int32_t mode) {
   // A wallet beyond +-2^62 gives the same saturated burst and cannot overflow the subtraction.
+  int64_t start = 0;
+  if (const int32_t* round = tvHandler_StateAtLeast(matchid::kRound, matchword::kRoundStartCoins + 2))
+    std::memcpy(&start, round + matchword::kRoundStartCoins, sizeof start);
   const int64_t wallet = std::clamp<int64_t>(tvUser.coins, INT64_MIN / 2, INT64_MAX / 2);
-  const int64_t coins = wallet - Word(matchid::kRound, matchword::kRoundStartCoins);
+  const int64_t coins = wallet - std::clamp<int64_t>(start, INT64_MIN / 2, INT64_MAX / 2);
   SetWord(kCurrencyBarId, kBarBurstWord, SaturateInt32(coins));
   const int64_t points = int64_t{tvUserClan.clanPoints} - Word(matchid::kRound, matchword::kRoundStartClanPoints);
   SetWord(kTabBarId, kTabBarBurstWord, mode == kModeFriend ? 0 : SaturateInt32(points));
