@@ -108,9 +108,13 @@ peer_args=()
 case "$mode" in road|portrait|swing|match|box|chest|realtime|tour|replay) peer_args+=(--returning);; esac
 # The replay run: one stored shot, a drive of the rival's on the scene hole (hole 2 of tour 1)
 # recorded as its client sent it: aiming (shot 4, in the wind, at the aim point the shot
-# flies to) from Sequence 10, the shot's
-# words at 80 (keys 10-57, floats by their bits), its flight to 140. Its file goes to the CDN
-# below; its row answers Shot/GetByUser.
+# flies to) from Sequence 10, the shot's words at 80 (keys 10-57, floats by their bits), its
+# flight to 140. Its file goes to the CDN below; its row answers Shot/GetByUser. The drive is
+# a perfect swing down the pin line, 115 m out with the wind behind it: it carries to the green,
+# meets the flagstick and rolls back to rest on the fairway near 84 m. The launch flies to the
+# recorded target, whatever the swing word says (its miss is already in the target); with the
+# sample's driver and surfaces a zero-spin drive that misses the flagstick rolls off the
+# course's far end at y 150.
 replay_shot="run-Shot_1"
 if [ "$mode" = replay ]; then
   desc="$out/replay-shot.txt"
@@ -121,11 +125,15 @@ if [ "$mode" = replay ]; then
     echo "club Club=2 ClubUpgradeLevel=1 ClubPower=100 Accuracy=70 LoftAngle=14 Curve=140 DefaultArcAngle=30 OverpowerArcAngle=45 OverPowerMeters=20 NeedleSpeedMod=1"
     echo "ball_set 1"
     # Each aiming item carries the aim (key 40 on: 46-48 are the aim point's bits).
-    for s in $(seq 10 79); do echo "item $s 1=105 49=4 35=0.5 36=1 40=0 46=f:2 47=f:45 48=f:0"; done
-    # target (2, 45, 0), ball on the tee (0, -5, 0.2), lie 2, club 2, swing 0.6, ball 1,
-    # the wind (0.5, 1), bag number 2.
-    words="f:2 f:45 f:0 f:0 f:-5 f:0.2 f:2 0 0 0 2 f:0 f:0.6 f:0 f:0 1 0 f:0"
-    words="$words $(printf '0 %.0s' $(seq 18 41)) f:0.5 f:1 0 0 0 2"
+    for s in $(seq 10 79); do echo "item $s 1=105 49=4 35=0 36=1 40=0 46=f:0 47=f:110 48=f:0"; done
+    # As the live launch fills them: target (0, 110, 0), the ball where the tee holds it
+    # (0, -5, 0.25), lie 2, club 2, no spin angle (a perfect swing: swing 0), no chosen spin,
+    # the spin scale 200, ball 1; then the driver's ClubData row (accuracy 70, spins 0, curve
+    # 140, range 200, arc 30, marker 0, needle 1), ball 1's attributes (none), no path bounce,
+    # the wind (0, 1), the frame rates 30/60/58 and bag number 2.
+    words="f:0 f:110 f:0 f:0 f:-5 f:0.25 f:2 0 0 0 2 f:0 f:0 f:0 f:200 1 f:0 f:0"
+    words="$words 70 0 0 140 200 30 0 f:1 $(printf '0 %.0s' $(seq 26 40)) f:0"
+    words="$words f:0 f:1 f:30 f:60 f:58 2"
     line="item 80 1=107" k=10
     for w in $words; do line="$line $k=$w"; k=$(( k + 1 )); done
     echo "$line"
