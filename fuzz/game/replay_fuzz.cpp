@@ -39,19 +39,6 @@ void ReplayFuzzCheck(bool ok) {
 constexpr int32_t kReplayFuzzTicks = 300;
 matchrig::Rig* g_replayRig = nullptr;
 
-uint64_t ReplayTablesDigest() {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const void* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
-  };
-  const GameDataTables& g = tvGameData;
-  for (int32_t i = 0; i < g.clubData.count; ++i) mix(&g.clubData.rows[i], sizeof(ClubDataRow));
-  for (int32_t i = 0; i < g.balls.count; ++i) mix(&g.balls.rows[i], offsetof(BallRow, description));
-  for (int32_t i = 0; i < g.secondaryAttributes.count; ++i)
-    mix(&g.secondaryAttributes.rows[i], offsetof(SecondaryAttributeRow, icon));
-  return h;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -95,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   row.holeId = matchrig::kHole;
 
   const int32_t blocks = tvBlkTable.count;
-  const uint64_t digest = ReplayTablesDigest();
+  const uint64_t digest = matchrig::EquipmentRowsDigest();
   LoadReplayShotData(0);
   const ReplayCursor* c = tvReplay_Cursor();
   ReplayFuzzCheck(c != nullptr);
@@ -115,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReplayFuzzCheck(span >= -1 && span < kReplayShots);
   }
   RestartReplayPlayback();
-  ReplayFuzzCheck(ReplayTablesDigest() == digest);
+  ReplayFuzzCheck(matchrig::EquipmentRowsDigest() == digest);
   StopReplayPlayback();
   ReplayFuzzCheck(c->cursor == -1 && c->textBlock == 0);
   ReplayFuzzCheck(tvBlkTable.count == blocks);

@@ -64,20 +64,6 @@ Item Shot(int32_t seq, float x, float y, float z) {
 }
 Item NoData(int32_t seq) { return Item{seq, {}, true}; }
 
-// A digest of the equipment rows outside the spare ones: a replay writes nowhere else.
-uint64_t TablesDigest() {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const void* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
-  };
-  const GameDataTables& g = tvGameData;
-  for (int32_t i = 0; i < g.clubData.count; ++i) mix(&g.clubData.rows[i], sizeof(ClubDataRow));
-  for (int32_t i = 0; i < g.balls.count; ++i) mix(&g.balls.rows[i], offsetof(BallRow, description));
-  for (int32_t i = 0; i < g.secondaryAttributes.count; ++i)
-    mix(&g.secondaryAttributes.rows[i], offsetof(SecondaryAttributeRow, icon));
-  return h;
-}
-
 class ReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -268,13 +254,13 @@ TEST_F(ReplayTest, EquipmentGoesToTheSpareRowsOnly) {
   }
   const int32_t clubSpare = g.clubData.count, ballSpare = g.balls.count, attrs = g.secondaryAttributes.count;
   ASSERT_GT(g.balls.count, 1);
-  const uint64_t digest = TablesDigest();
+  const uint64_t digest = matchrig::EquipmentRowsDigest();
   ShotDescription d = Stream({Aim(1, 4), Shot(2, 0, 0, 0)});
   d.clubAttributes.push_back({99, 1, 1, 1, 1, 9.0f, "tex/none.tga"});  // held by no reference
   PutRow(0, d);
   testkit::LogCapture log;
   LoadReplayShotData(0);
-  EXPECT_EQ(TablesDigest(), digest);
+  EXPECT_EQ(matchrig::EquipmentRowsDigest(), digest);
   EXPECT_TRUE(log.Contains("secondary attribute 99 is not one of the spare row's"));
   const ClubDataRow& club = g.clubData.rows[clubSpare];
   EXPECT_EQ(club.club, 1);
@@ -304,7 +290,7 @@ TEST_F(ReplayTest, EquipmentGoesToTheSpareRowsOnly) {
   EXPECT_EQ(g.clubData.rows[clubSpare].accuracy, 70);
   EXPECT_EQ(ball.textId, keptText);
   EXPECT_TRUE(log.Contains("ball set"));
-  EXPECT_EQ(TablesDigest(), digest);
+  EXPECT_EQ(matchrig::EquipmentRowsDigest(), digest);
 
   // A club's fourth attribute has no spare row of the club's left: dropped, and the
   // reference that held its id stays as it was (not pointing into the ball's spare rows).
@@ -319,7 +305,7 @@ TEST_F(ReplayTest, EquipmentGoesToTheSpareRowsOnly) {
     EXPECT_TRUE(log.Contains("secondary attribute 2 has no spare row left"));
     EXPECT_EQ(club.secondaryAttributes[0], 2);
     EXPECT_EQ(club.secondaryAttributes[1], 3);
-    EXPECT_EQ(TablesDigest(), digest);
+    EXPECT_EQ(matchrig::EquipmentRowsDigest(), digest);
   }
 }
 
@@ -356,14 +342,14 @@ TEST_F(ReplayTest, BadDataChangesNothing) {
     d.breaks = c.breaks;
     d.emptyBalls = c.emptyBalls;
     PutRow(1, d);
-    const uint64_t digest = TablesDigest();
+    const uint64_t digest = matchrig::EquipmentRowsDigest();
     const int32_t spareClub = tvGameData.clubData.rows[tvGameData.clubData.count].accuracy;
     MatchSetWord(kFriendMatchState, 0, 2);
     tvStateTree.pendingCount = 0;
     testkit::LogCapture log;
     LoadReplayShotData(1);
     EXPECT_TRUE(log.Contains(c.line));
-    EXPECT_EQ(TablesDigest(), digest);
+    EXPECT_EQ(matchrig::EquipmentRowsDigest(), digest);
     const ReplayCursor& r = *tvReplay_Cursor();
     if (c.keepsReplay) {
       EXPECT_EQ(r.cursor, before.cursor);

@@ -61,6 +61,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -510,6 +511,19 @@ std::vector<int32_t> Rig::HudCounts() {
   for (const HudPanelRow& r : HudPanel_Rows())
     if (r.disableButton > 0) out.push_back(DisableWord(r.disableButton));
   return out;
+}
+
+uint64_t EquipmentRowsDigest() {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  const GameDataTables& g = tvGameData;
+  for (int32_t i = 0; i < g.clubData.count; ++i) mix(&g.clubData.rows[i], sizeof(ClubDataRow));
+  for (int32_t i = 0; i < g.balls.count; ++i) mix(&g.balls.rows[i], offsetof(BallRow, description));
+  for (int32_t i = 0; i < g.secondaryAttributes.count; ++i)
+    mix(&g.secondaryAttributes.rows[i], offsetof(SecondaryAttributeRow, icon));
+  return h;
 }
 
 }  // namespace matchrig

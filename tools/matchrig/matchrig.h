@@ -190,4 +190,8 @@ class Rig : public blockfix::Probes {
   bool scripted_ = false;
 };
 
+// A digest of the equipment rows (ClubData, Ball up to its texts, SecondaryAttribute up to
+// its icon): a stored shot's replay writes only the spare rows past them.
+uint64_t EquipmentRowsDigest();
+
 }  // namespace matchrig
