@@ -87,6 +87,19 @@ float StepTween(OpenCloseTween* t, bool open, float duration) {
   return tvObj_EvalAnim(kEaseCurve, std::clamp(t->progress, 0.0f, 1.0f));
 }
 
+// Stacks n tweened entries from 0 (the open one eases toward its open height); the total.
+float StackEntries(std::vector<OpenCloseTween>& tweens, std::vector<float>& top, std::vector<float>& height,
+                   int32_t n, int32_t open, float duration, float closedHeight, float openHeight, float gap) {
+  float total = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    height[i] = Lerp(StepTween(&tweens[i], k == open, duration), closedHeight, openHeight) + gap;
+    top[i] = total;
+    total += height[i];
+  }
+  return total;
+}
+
 // The first entry whose bottom lies below the view's top; never below 0.
 int32_t FirstVisible(const std::vector<float>& top, const std::vector<float>& height, float viewTop) {
   int32_t first = 0;
@@ -345,13 +358,8 @@ float RunShotList(ShotPanel& p, int32_t game, float y, bool refresh) {
     p.height.assign(p.rows.size(), kShotClosed + kShotGap);
   }
   const int32_t n = static_cast<int32_t>(p.rows.size());
-  float total = 0;
-  for (int32_t k = 0; k < n; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    p.height[i] = Lerp(StepTween(&p.tweens[i], k == p.openShot, kShotTween), kShotClosed, kShotOpen) + kShotGap;
-    p.top[i] = total;
-    total += p.height[i];
-  }
+  const float total =
+      StackEntries(p.tweens, p.top, p.height, n, p.openShot, kShotTween, kShotClosed, kShotOpen, kShotGap);
   const int32_t first = n > 0 ? FirstVisible(p.top, p.height, -ScrollY() - y - kShotTop) : 0;
   cliplist::Run({p.pool, p.poolCount, kSrItem, kSrDirty}, cliplist::Layout{}, first, n, FillShotRow, &p);
   for (int32_t i = 0; i < p.poolCount; ++i) {
@@ -453,13 +461,7 @@ void RunFavourites(bool refresh) {
     }
   }
   const float listTop = SafeTop() + kFavTop;
-  float total = 0;
-  for (int32_t k = 0; k < n; ++k) {
-    const size_t i = static_cast<size_t>(k);
-    f.height[i] = Lerp(StepTween(&f.tweens[i], k == f.openRow, kFavTween), kFavClosed, kFavOpen) + kFavGap;
-    f.top[i] = total;
-    total += f.height[i];
-  }
+  const float total = StackEntries(f.tweens, f.top, f.height, n, f.openRow, kFavTween, kFavClosed, kFavOpen, kFavGap);
   const int32_t first = n > 0 ? FirstVisible(f.top, f.height, -ScrollY() - listTop) : 0;
   cliplist::Run({f.pool, f.poolCount, kFrItem, kFrDirty}, cliplist::Layout{}, first, n, FillFavouriteRow, &f);
   for (int32_t i = 0; i < f.poolCount; ++i) {
