@@ -24,6 +24,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 ViewedClan tvViewedClan;
@@ -636,17 +637,62 @@ bool AddClanListCall(int32_t id, int32_t kind) {
   return false;
 }
 
-int32_t RequestClanProfile(const char* clanId) {
-  ClanReplyState* st = ClanReplies();
+namespace {
+// Asks of one clan that wait for the reply slot: a profile and a chat eligibility.
+struct WaitingAsk {
+  bool waiting = false;
+  std::string clanId;
+};
+WaitingAsk gWaitingProfile, gWaitingEligibility;
+
+int32_t SendClanIdAsk(const char* method, int32_t kind, const char* clanId) {
+  const std::string id = tvBackend_JsonEscaped(clanId ? clanId : "");
+  if (!SetCallData("\"ClanId\":\"%s\"", id.c_str())) return 0;
+  const int32_t call = SendServiceCall("Clan", method, 1, 1);
+  if (call <= 0 || !StartClanAction(call, kind)) return 0;
+  if (kind == kClanChatEligibility) tvClanScreens.chatEligible = 0;
+  return call;
+}
+
+int32_t AskOrWait(WaitingAsk& wait, const char* method, int32_t kind, const char* clanId) {
+  const ClanReplyState* st = ClanReplies();
   if (!st) return 0;
   if (st->callId != 0) {
-    tvLog_Printf("error - clan action %d in flight, profile not asked for", st->callId);
+    wait.waiting = true;
+    wait.clanId = clanId ? clanId : "";
     return 0;
   }
-  const std::string id = tvBackend_JsonEscaped(clanId);
-  if (!SetCallData("\"ClanId\":\"%s\"", id.c_str())) return 0;
-  const int32_t call = SendServiceCall("Clan", "GetProfile", 1, 1);
-  return call > 0 && StartClanAction(call, kClanProfile) ? call : 0;
+  wait.waiting = false;
+  return SendClanIdAsk(method, kind, clanId);
+}
+
+// The first waiting ask goes out once the slot is free; the eligibility first, as the
+// chat field waits on it.
+void SendWaitingAsk() {
+  const ClanReplyState* st = ClanReplies();
+  if (!st || st->callId != 0) return;
+  for (auto [wait, method, kind] : {std::tuple{&gWaitingEligibility, "IsUserEligibleForChat", kClanChatEligibility},
+                                    std::tuple{&gWaitingProfile, "GetProfile", kClanProfile}}) {
+    if (!wait->waiting) continue;
+    wait->waiting = false;
+    const std::string id = std::move(wait->clanId);
+    SendClanIdAsk(method, kind, id.c_str());
+    return;
+  }
+}
+}  // namespace
+
+int32_t RequestClanProfile(const char* clanId) {
+  return AskOrWait(gWaitingProfile, "GetProfile", kClanProfile, clanId);
+}
+
+int32_t RequestChatEligibility(const char* clanId) {
+  return AskOrWait(gWaitingEligibility, "IsUserEligibleForChat", kClanChatEligibility, clanId);
+}
+
+void ForgetWaitingClanAsks() {
+  gWaitingProfile = {};
+  gWaitingEligibility = {};
 }
 
 int32_t RequestClanLeagueSnapshot(int32_t season) {
@@ -676,6 +722,10 @@ void PollClanReplies() {
   HandlerScope scope(kClanReplyPollerId);
   ClanReplyState* st = ClanReplies();
   if (!st) return;
+  if (st->callId == 0) {
+    SendWaitingAsk();
+    return;
+  }
   const int32_t status = FinishedStatus(st->callId);
   if (status == 0) return;
   bool askProfile = false;
@@ -712,6 +762,7 @@ void PollClanReplies() {
   }
   ReleasePolled(&st->callId);
   if (askProfile) RequestClanProfile(tvStr_Text(&tvUserClan.clanId));
+  SendWaitingAsk();
 }
 
 void PollClanListReplies() {

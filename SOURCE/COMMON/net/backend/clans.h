@@ -154,8 +154,16 @@ int32_t SendClanCreate(const ClanSettingsRequest& r, int32_t price);
 // Clan/UpdateSettings as action kind 3; its call id, 0 when nothing was sent.
 int32_t SendClanUpdateSettings(const ClanSettingsRequest& r);
 // Clan/GetProfile of a clan as action kind 5 (the id escaped into the body); its call id,
-// 0 when nothing was sent.
+// 0 when nothing was sent. While another action is in flight the ask waits and goes out
+// on the first update of PollClanReplies that finds the slot free (one waiting ask per
+// kind, the latest clan id winning).
 int32_t RequestClanProfile(const char* clanId);
+// Clan/IsUserEligibleForChat of a clan as action kind 9 (the id escaped into the body);
+// clears tvClanScreens.chatEligible when it goes out. Waits like RequestClanProfile; its
+// call id, 0 when nothing was sent yet.
+int32_t RequestChatEligibility(const char* clanId);
+// Forgets the waiting asks (a restart).
+void ForgetWaitingClanAsks();
 // Clan/GetLeagueSnapshot of a season queued as list kind 1; refused before sending when
 // the list is full. Its call id, 0 when nothing was sent.
 int32_t RequestClanLeagueSnapshot(int32_t season);

@@ -306,6 +306,7 @@ void tvUser_Reset() {
   // The clan's row blocks go with the global reset; their handles must not outlive it.
   tvUserClan.memberDetails = tvUserClan.badges = 0;
   ResetViewedClan();
+  ForgetWaitingClanAsks();
   ResetClanSnapshotList();
   ClearClanModelLists();  // the model's blocks go with the global reset too
   ResetClanScreenWords();
