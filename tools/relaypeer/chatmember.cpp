@@ -1,5 +1,6 @@
 #include "chatmember.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -276,7 +277,11 @@ namespace LocalRelay
 			}
 			else
 			{
-				error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+				// Shown on a terminal: printable bytes only, and not a whole binary file.
+				std::string shown;
+				for(size_t i = 0; i < line.size() && i < 80; ++i)
+					shown += static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7f ? '?' : line[i];
+				error = "line " + std::to_string(number) + ": cannot read \"" + shown + "\"";
 				return false;
 			}
 			steps.push_back(step);
@@ -328,7 +333,7 @@ namespace LocalRelay
 			const std::string& body = bodies[i];
 			// The kind must stay right after the head so a reader sees the same order as the game's.
 			const size_t kind = body.find(",\"mType\":");
-			const size_t kindEnd = body.find_first_not_of("0123456789", kind + 9);
+			const size_t kindEnd = std::min(body.find_first_not_of("0123456789", kind + 9), body.size());
 			out.push_back("{\"id\":\"" + options.userId + "\",\"sName\":\"" + options.nameJson + "\"" + body.substr(0, kindEnd) +
 				",\"role\":2,\"fbId\":\"\",\"epoch\":" + std::to_string(first + 60LL * static_cast<long long>(i)) + body.substr(kindEnd) + "}");
 		}
