@@ -18,10 +18,14 @@
 // offer; --buy-back-refused refuses every User/BuyBackTourFee (status 500).
 // --shots FILE: Shot/GetByUser answers the stored-shot rows in FILE (items of its "Shots"
 // list, comma-separated, as tools/replaywriter writes one).
+// --clan-chat answers the clan chat's calls (replies_clanchat.h): eligible, no ban, the
+// fixture clan's members active; --chat-ineligible answers "Result" false, --chat-banned
+// sets "IsUserBannedFromChat", --chat-suspended-for S a timed ban ending S seconds from now.
 // --realtime-users: the realtime run's two players, "Ann" and "Bob": the first two logins
 // of new devices get one each (their own identity), so that each gets its own lobby token.
 #include "backendpeer.h"
 #include "replies_account.h"
+#include "replies_clanchat.h"
 #include "replies_clansearch.h"
 #include "replies_clubs.h"
 #include "replies_realtime.h"
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
   bool buyBackRefused = false;
   bool returning = false, clubs = false, tournaments = false, accounts = false, clans = false, realtime = false;
   int64_t tournamentRunStart = 0;
+  bool clanChat = false, chatIneligible = false, chatBanned = false;
+  int64_t chatSuspendedFor = 0;
   std::string shotsFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -85,6 +91,14 @@ int main(int argc, char** argv) {
       accounts = true;
     } else if (arg == "--clans") {
       clans = true;
+    } else if (arg == "--clan-chat") {
+      clanChat = true;
+    } else if (arg == "--chat-ineligible") {
+      chatIneligible = true;
+    } else if (arg == "--chat-banned") {
+      chatBanned = true;
+    } else if (arg == "--chat-suspended-for" && i + 1 < argc) {
+      chatSuspendedFor = std::atoll(argv[++i]);
     } else if (arg == "--realtime-users") {
       realtime = true;
     } else if (arg == "--tournaments") {
@@ -103,7 +117,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--chest | --chest-refused] [--accounts] [--clans] [--realtime-users] [--buy-back-refused] [--key-file KEY] [--shots FILE]\n");
+      std::printf("usage: backendpeer [--port N] [--settings FILE] [--returning | --clubs | --tournaments | --tournament-run START] [--chest | --chest-refused] [--accounts] [--clans] [--clan-chat [--chat-ineligible] [--chat-banned] [--chat-suspended-for S]] [--realtime-users] [--buy-back-refused] [--key-file KEY] [--shots FILE]\n");
       return arg == "--help" ? 0 : 2;
     }
   }
@@ -120,6 +134,13 @@ int main(int argc, char** argv) {
   if (tournamentRunStart > 0)
     backendpeer::ServeTournamentRun(peer, tournamentRunStart + backendpeer::kTournamentFixtureStartedAgo);
   if (clans) backendpeer::ServeClanSearchFixture(peer, static_cast<int64_t>(std::time(nullptr)));
+  if (clanChat || chatIneligible || chatBanned || chatSuspendedFor != 0) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    auto chat = backendpeer::ServeClanChat(peer, now);
+    chat->SetEligible(!chatIneligible);
+    chat->SetBannedFromChat(chatBanned);
+    if (chatSuspendedFor != 0) chat->SetChatSuspendedUntil(now + chatSuspendedFor);
+  }
   // After the fixtures: the login answers with the user they set.
   if (accounts) backendpeer::ServeAccountFixture(peer);
   if (realtime) backendpeer::ServeRealtimeUsers(peer);

@@ -41,6 +41,17 @@ bool TakeJoinRequest(ClanSearchStore& store, const std::string& requester) {
 
 }  // namespace
 
+std::string ReportChatAnswer(const Call& call, int* code, std::string* message) {
+  std::string text, user, name, reason, language;
+  if (!ReadTexts(call.data,
+                 {{"ReportedText", &text}, {"ReportedUserId", &user}, {"ReportedUserDisplayName", &name},
+                  {"ReportingReason", &reason}, {"Language", &language}},
+                 kCustomMessageMaxBytes, true) ||
+      user.empty() || reason != "vulgar")
+    return Refuse(code, message, 400, kMalformed);
+  return std::string("{}");
+}
+
 void ServeClanInbox(Peer& peer, std::shared_ptr<ClanSearchStore> store) {
   peer.SetFailingAnswerFn("Clan/SendCustomMessage", [store](const Call& call, int* code, std::string* message) {
     std::string text;
@@ -78,16 +89,7 @@ void ServeClanInbox(Peer& peer, std::shared_ptr<ClanSearchStore> store) {
       return Refuse(code, message, 500, kNoMessage);
     return std::string("{}");
   });
-  peer.SetFailingAnswerFn("Clan/ReportChat", [](const Call& call, int* code, std::string* message) {
-    std::string text, user, name, reason, language;
-    if (!ReadTexts(call.data,
-                   {{"ReportedText", &text}, {"ReportedUserId", &user}, {"ReportedUserDisplayName", &name},
-                    {"ReportingReason", &reason}, {"Language", &language}},
-                   kCustomMessageMaxBytes, true) ||
-        user.empty() || reason != "vulgar")
-      return Refuse(code, message, 400, kMalformed);
-    return std::string("{}");
-  });
+  peer.SetFailingAnswerFn("Clan/ReportChat", ReportChatAnswer);
 }
 
 }  // namespace backendpeer

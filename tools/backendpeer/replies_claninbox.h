@@ -15,5 +15,7 @@ constexpr size_t kCustomMessageMaxBytes = 1024;
 
 // Answers the five services over the store (its GetInboxMessages answer as well).
 void ServeClanInbox(Peer& peer, std::shared_ptr<ClanSearchStore> store);
+// Clan/ReportChat: "{}" for a body with the report's text members, else 400.
+std::string ReportChatAnswer(const Call& call, int* code, std::string* message);
 
 }  // namespace backendpeer

@@ -214,6 +214,16 @@ ClanFacts FixtureClan() {
   return c;
 }
 
+ClanProfileReply FixtureClanProfile(const Call& call) {
+  ClanProfileReply reply(FixtureClan());
+  reply.Member(call.userId.empty() ? "fixture-user" : call.userId, "Fixture Player", 1500, 4)
+      .Member("member-2", "Second \"Two\"", 1700, 1)
+      .Member("member-3", "Third", 1000, 1)
+      .Badge(11, 2, 1, 3)
+      .RetainedPointsOnExit(25);
+  return reply;
+}
+
 void ClanAnswers(Peer& peer) {
   const ClanFacts clan = FixtureClan();
   const std::string inClan = ClanActionReply().InClan(clan, 4).Json();
@@ -244,15 +254,7 @@ void ClanAnswers(Peer& peer) {
   });
   peer.SetFailingAnswerFn("Clan/ValidateName", ClanNameAnswer);
   peer.SetAnswer("Clan/GetInboxMessages", "{\"Messages\":[]}");
-  peer.SetAnswerFn("Clan/GetProfile", [clan](const Call& call) {
-    return ClanProfileReply(clan)
-        .Member(call.userId.empty() ? "fixture-user" : call.userId, "Fixture Player", 1500, 4)
-        .Member("member-2", "Second \"Two\"", 1700, 1)
-        .Member("member-3", "Third", 1000, 1)
-        .Badge(11, 2, 1, 3)
-        .RetainedPointsOnExit(25)
-        .Json();
-  });
+  peer.SetAnswerFn("Clan/GetProfile", [](const Call& call) { return FixtureClanProfile(call).Json(); });
   peer.SetAnswer("Clan/Search", ClanSearchReply().AddNumbered(12).Json());
   ClanLeagueFacts league;
   league.id = 31;

@@ -120,5 +120,8 @@ std::string ClanDivisionCountsJson(double clanCount, double leagueCount);
 
 // The fixture's clan, which the fixture answers put the user in.
 ClanFacts FixtureClan();
+// The fixture clan's Clan/GetProfile reply to a call: the caller and two members.
+struct Call;
+ClanProfileReply FixtureClanProfile(const Call& call);
 
 }  // namespace backendpeer

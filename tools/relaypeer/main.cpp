@@ -7,7 +7,9 @@
 //             serves a name server and, per region, a master and a game server; with a
 //             room script (roomscript.h) a room of two runs it and sends event 64
 //   relaypeer --chat --key-file KEY (alone or with --lobby)
-//             serves a chat name server and a chat front end
+//             [--chat-clan CLAN [--chat-member ID] [--chat-script FILE] [--chat-record FILE]]
+//             serves a chat name server and a chat front end; with --chat-clan a scripted
+//             member of CLAN (chatmember.h) joins its channel
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include <cstring>
 
 #include "chat.h"
+#include "chatmember.h"
 #include "lobby.h"
 #include "lobby_token.h"
 #include "relay_server.h"
@@ -49,7 +52,13 @@ namespace
 		"WHO: all any turn other seat0 seat1; VALUE: 12, 0.5f, \"text\", $hole, $turn, $winner.\n"
 		"A bad script is refused with its line. --udp-off serves TCP only.\n"
 		"       relaypeer --chat --key-file KEY (alone or with the --lobby options)\n"
-		"Serves a chat name server and a chat front end.\n";
+		"           [--chat-clan CLAN [--chat-member ID] [--chat-script FILE] [--chat-record FILE]]\n"
+		"Serves a chat name server and a chat front end. --chat-clan adds a scripted member\n"
+		"(ID, default member-2) of CLAN that joins its channel, runs FILE (default: posts a\n"
+		"history of every message kind) and appends every message of the others to the\n"
+		"record FILE, \"sender<TAB>text\" a line. Script statements, one a line:\n"
+		"  history | post JSON | sleep MS | await TEXT [timeout MS]\n"
+		"with $me, $now, $now-N and $now+N replaced in post and await texts.\n";
 
 	// The lobby and chat roles, each or both, until stopped.
 	int runRoles(int argc, char** argv)
@@ -58,6 +67,8 @@ namespace
 		std::string keyFile;
 		bool lobbyWanted = false;
 		bool chatWanted = false;
+		LocalRelay::ChatMemberOptions memberOptions;
+		std::vector<LocalRelay::ChatMemberStep> memberSteps;
 		for(int i = 1; i < argc; ++i)
 		{
 			const std::string name = argv[i];
@@ -89,6 +100,21 @@ namespace
 				options.regionDelayMs[value.substr(0, value.find(':'))] = std::atoi(value.c_str() + value.find(':') + 1);
 			else if(name == "--key-file")
 				keyFile = value;
+			else if(name == "--chat-clan")
+				memberOptions.clanId = value;
+			else if(name == "--chat-member")
+				memberOptions.userId = value;
+			else if(name == "--chat-record")
+				memberOptions.recordFile = value;
+			else if(name == "--chat-script")
+			{
+				std::string error;
+				if(!LocalRelay::ChatMember::loadScript(value, memberSteps, error))
+				{
+					std::fprintf(stderr, "relaypeer: %s: %s\n", value.c_str(), error.c_str());
+					return 2;
+				}
+			}
 			else if(name == "--room-server")
 			{
 				std::string error;
@@ -112,6 +138,7 @@ namespace
 		}
 		std::unique_ptr<LocalRelay::Lobby> lobby;
 		std::unique_ptr<LocalRelay::Chat> chat;
+		std::unique_ptr<LocalRelay::ChatMember> member;
 		std::vector<std::string> lines;
 		if(lobbyWanted)
 		{
@@ -135,6 +162,21 @@ namespace
 			}
 			for(const std::string& line : chat->addressLines())
 				lines.push_back(line);
+			if(!memberOptions.clanId.empty())
+			{
+				member = std::make_unique<LocalRelay::ChatMember>(*chat, memberOptions, memberSteps);
+				if(!member->start())
+				{
+					std::fprintf(stderr, "relaypeer: the chat member cannot connect\n");
+					return 1;
+				}
+				lines.push_back("chat member " + memberOptions.userId + " of " + memberOptions.clanId);
+			}
+		}
+		else if(!memberOptions.clanId.empty())
+		{
+			std::fprintf(stderr, "relaypeer: --chat-clan needs --chat\n");
+			return 2;
 		}
 		for(const std::string& line : lines)
 			std::printf("relaypeer: %s\n", line.c_str());
@@ -147,6 +189,13 @@ namespace
 				lobby->service(chat ? 5 : 10);
 			if(chat)
 				chat->service(lobby ? 5 : 10);
+			if(member)
+			{
+				member->service();
+				for(const std::string& line : member->takeLogLines())
+					std::printf("relaypeer: %s\n", line.c_str());
+				std::fflush(stdout);
+			}
 		}
 		return 0;
 	}
