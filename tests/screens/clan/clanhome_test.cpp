@@ -108,6 +108,9 @@ class ClanScreen : public ::testing::Test {
 TEST_F(ClanScreen, EntryAsksCountsAndAchievementAndShowsTheClan) {
   tvUser.achievements[30].status = 1;
   Open();
+  // (A picture from the first rig of the program: later ones do not draw the menus.)
+  ClanChat()->unreadCount = 12;
+  Frames(2);
   EXPECT_TRUE(coldstart::WritePicture("clan_home.png"));
   ASSERT_TRUE(WaitCalls("User/UnlockAchievement", 1));
   EXPECT_EQ(rig.peer.CallsOf("User/UnlockAchievement").back().data, "{\"Id\":38}");
@@ -150,9 +153,6 @@ TEST_F(ClanScreen, ChatCountAndHolders) {
     EXPECT_EQ(tvObj_IsShown(kChatBubble) != 0.0f, c.shown);
     if (c.text) EXPECT_EQ(coldstart::ObjectText(kChatCount), c.text);
   }
-  chat->unreadCount = 12;
-  Frames(2);
-  EXPECT_TRUE(coldstart::WritePicture("clan_home_unread.png"));
 
   // The leader sees all three holders, from the right; without the back holder the other
   // two take its places.
@@ -179,7 +179,7 @@ TEST_F(ClanScreen, OnlyALiveBanBarsTheChat) {
   EXPECT_EQ(Word(kChatButton, 3), 0);
   // (The sample has no consent pop-up of its own: its mode word is written.)
   SetWord(kConsent, 10, 0);
-  ASSERT_TRUE(rig.Click(kChatButton));
+  ASSERT_TRUE(rig.Tap(kChatButton));
   Frames(10);
   EXPECT_EQ(Word(kConsent, 10), 1);
   EXPECT_EQ(log.Count(BoxRequested()), 0);
@@ -193,7 +193,7 @@ TEST_F(ClanScreen, OnlyALiveBanBarsTheChat) {
   // (The ban box has no block in this tree yet: its request reaches the pop-up layer.)
   const int boxes = log.Count(BoxRequested());
   SetWord(kConsent, 10, 0);
-  ASSERT_TRUE(rig.Click(kChatButton));
+  ASSERT_TRUE(rig.Tap(kChatButton));
   Frames(2);
   EXPECT_EQ(log.Count(BoxRequested()), boxes + 1);
   EXPECT_EQ(Word(kConsent, 10), 0);

@@ -20,6 +20,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/user.h"
 #include "gui/anim.h"
+#include "gui/behaviour.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
@@ -37,6 +38,7 @@
 #include "net/clan/clanpollers.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/home/home.h"
+#include "scripts/templates/templates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,6 +343,8 @@ constexpr PanelRow kPanels[] = {
       {kBackBar, kBackBarSuppressWord, kPanelHidden}},
      kPanelBody, kPanelBody, ScreenPanelStep, kPanelWords, nullptr, true},
 };
+// The screen's own buttons, pressed as standard buttons.
+constexpr TplButton kTap{kBhvStandard, -1};
 }  // namespace
 }  // namespace clanhome
 
@@ -350,6 +354,6 @@ void ClanHome_Decls(std::vector<HandlerDecl>& out) {
   // Until the screen's element tables declare them: its own buttons (the members and league
   // tabs are their screens').
   for (int32_t button : {kSettingsButton, kProfileButton, kBadgeButton, kChatButton})
-    out.push_back({button, nullptr, nullptr, kButtonStateWords * 4u});
+    out.push_back({button, tvTpl_Button, &kTap, kButtonStateWords * 4u});
   if (!tvPanel_BuildDecls("clan screen", kPanels, out)) tvLog_Printf("clan: screen panel refused");
 }
