@@ -1065,7 +1065,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
   std::vector<Case> cases = {
       {"sample main file", datawriter::SampleMainFile(), 0x881d33f787b27c55ull},  // with the tours road's tours, courses and offers, the golden-shot rings, league divisions (named), achievements, badges, chest types and weekly prizes, the name limits and the clan price, lengths and icons, ball 33 and the credit packs, the club types' names, the gift hub's sections
       {"sample language", datawriter::SampleLanguage(), 0x451d7ae4b27a9ce5ull},  // with the match start room's texts, the clan texts, the distance unit, the gifting and stored shots screens' texts and the labels the runs showed missing
-      {"sample globals", datawriter::SampleGlobals(), 0xeaeae12ea03ff33full},
+      {"sample globals", datawriter::SampleGlobals(), 0xdc7beb1a8777c353ull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},
       {"ids anywhere", R"({"A":[{"x":1,"id":3},{"ID":2,"x":4},{"x":9},{"iD":"5","x":2.75}]})", 0xeb4a5b94edab908full},
       {"id spellings", R"({"A":[{"id":"2.7"},{"id":" 3"},{"id":"-0"},{"id":"x4"},{"id":99999999999},{"id":1e2}]})", 0x7e430016fbbaafd3ull},

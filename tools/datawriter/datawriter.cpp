@@ -1309,7 +1309,7 @@ std::vector<Table> ClanTables() {
                                                       {63, kMaxMessageChars}, {65, kNudgeStart},
                                                       {66, kNudgeStartLimit}, {67, kNudgeStageA},
                                                       {68, kNudgeStageB},     {69, kNudgeCooldown},
-                                                      {70, kTournamentGrace}};
+                                                      {70, kTournamentGrace}, {71, kStatusRetries}};
   for (const auto& [id, value] : clanSettings)
     settings.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   // The sample's two medals, and the champions league's first three places.
@@ -1383,6 +1383,7 @@ std::vector<std::pair<int64_t, Value>> SampleGlobalValues() {
   values.push_back({162, IntText(5)});
   values.push_back({187, Int(1)});  // the hole scene's animations and instances on
   values.push_back({188, Int(1)});  // the hole scene's coronas and emitters on
+  values.push_back({238, Int(clanfix::kActivityPollSeconds)});  // the clan screen's activity asks
   for (const auto& [id, text] : SampleSideTexts()) values.push_back({id, JsonText(text)});
   return values;
 }

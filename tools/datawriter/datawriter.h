@@ -282,6 +282,8 @@ constexpr int64_t kClosedDivisionOpensAt = 2100000000;  // 2036, within 32 bits
 constexpr int64_t kDivisions = 4;
 constexpr int64_t kInviteKind = 12, kInviteExpirySecs = 86400;
 constexpr int64_t kMaxMembers = 50;        // Settings 49
+constexpr int64_t kStatusRetries = 2;       // Settings 71: failed activity reports retried
+constexpr int64_t kActivityPollSeconds = 30;  // global 238: between the clan screen's activity asks
 constexpr int64_t kMaxJoinRequests = 5;    // Settings 50
 constexpr int64_t kClanPrice = 500;        // Settings 52, gems
 constexpr int64_t kMessageCooldown = 300;  // Settings 53

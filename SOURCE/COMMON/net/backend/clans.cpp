@@ -556,6 +556,7 @@ void ClanListDefaults(int32_t* block) {
 const HandlerDecl kClanDecls[] = {
     tvHandler_Decl(kClanReplyPollerId, ClanRepliesHandler, sizeof(ClanReplyState), nullptr),
     tvHandler_Decl(kClanListPollerId, ClanListsHandler, sizeof(ClanListState), ClanListDefaults),
+    tvHandler_Decl(kActivityReportsId, nullptr, sizeof(PendingActivityCalls), nullptr),
 };
 
 }  // namespace
@@ -566,6 +567,7 @@ bool SameClanId(const char* a, const char* b) {
 
 ClanReplyState* ClanReplies() { return PollerState<ClanReplyState>(kClanReplyPollerId); }
 ClanListState* ClanLists() { return PollerState<ClanListState>(kClanListPollerId); }
+PendingActivityCalls* ActivityReports() { return PollerState<PendingActivityCalls>(kActivityReportsId); }
 ClanListRow* ClanRows(int32_t handleWord) { return ListRows<ClanListRow>(handleWord); }
 ClanMemberRow* ViewedClanMembers() { return static_cast<ClanMemberRow*>(tvMem_TrackedBlock(tvViewedClan.members)); }
 ClanBadgeRow* ViewedClanBadges() { return static_cast<ClanBadgeRow*>(tvMem_TrackedBlock(tvViewedClan.badges)); }
@@ -693,6 +695,19 @@ int32_t RequestChatEligibility(const char* clanId) {
 void ForgetWaitingClanAsks() {
   gWaitingProfile = {};
   gWaitingEligibility = {};
+}
+
+int32_t RequestClanDivisionCounts(int32_t divisionId) {
+  ClanListState* st = ClanLists();
+  if (!st) return 0;
+  st->divisionClanCount = st->leagueCount = -1;
+  if (ClanListCalls(*st).Full()) {
+    tvLog_Printf("error - %d clan list calls wait, division counts not asked for", kClanListCalls);
+    return 0;
+  }
+  if (!SetCallData("\"DivisionId\":%i", divisionId)) return 0;
+  const int32_t call = SendServiceCall("Clan", "GetClanDivisionClanCountsAndLeagueCounts", 1, 1);
+  return call > 0 && AddClanListCall(call, kClanDivisionCounts) ? call : 0;
 }
 
 int32_t RequestClanLeagueSnapshot(int32_t season) {

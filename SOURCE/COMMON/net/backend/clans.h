@@ -164,6 +164,9 @@ int32_t RequestClanProfile(const char* clanId);
 int32_t RequestChatEligibility(const char* clanId);
 // Forgets the waiting asks (a restart).
 void ForgetWaitingClanAsks();
+// Clan/GetClanDivisionClanCountsAndLeagueCounts of a division queued as list kind 5,
+// after the counts it fills are set to -1; its call id, 0 when nothing was sent.
+int32_t RequestClanDivisionCounts(int32_t divisionId);
 // Clan/GetLeagueSnapshot of a season queued as list kind 1; refused before sending when
 // the list is full. Its call id, 0 when nothing was sent.
 int32_t RequestClanLeagueSnapshot(int32_t season);
@@ -223,6 +226,18 @@ int32_t ClanSnapshotTournamentType();
 // to the first holding that season, and the last one with season 0 met before it is
 // taken; none met: the slot of the word (set to slot 2 by every current snapshot).
 int32_t ChooseLeagueSnapshotSlot(const LeagueSnapshotSlot* slots, int32_t season, int32_t* lastRequestedSlot);
+
+// The members' activity reports in flight (the block of 970, kept by the activity
+// poller): their count, their ids and the failure flag, set when a report failed, which
+// the clan screen reads and clears. Until the poller comes nothing sets it.
+constexpr int32_t kActivityReportsId = 970, kActivityReportCalls = 100;
+struct PendingActivityCalls {
+  int32_t count;
+  int32_t ids[kActivityReportCalls];
+  int32_t failed;
+};
+// The block, null while the catalogue has not laid it out.
+PendingActivityCalls* ActivityReports();
 
 struct HandlerDecl;
 const HandlerDecl* Clan_Decls(int32_t* count);

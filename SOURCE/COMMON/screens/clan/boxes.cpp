@@ -719,9 +719,8 @@ void RecordEntry(int32_t id, const void*) {
   if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
   tvHandler_Leave();
 }
-// The clan screen (its words 16-18, 21 and 24 are written by the chat, the switch-clan box
-// and the members screen) and the chat screen (words 10-12, 23) record their entry.
-constexpr int32_t kLeastForms[] = {clanscreens::kClanScreen, clanscreens::kClanChatScreen};
+// The chat screen (words 10-12, 23) records its entry.
+constexpr int32_t kLeastForms[] = {clanscreens::kClanChatScreen};
 
 // The two panels that open the box: the same row under two ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {

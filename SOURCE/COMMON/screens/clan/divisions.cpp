@@ -205,9 +205,7 @@ void ExitResult() {
   CountOpenClanScreen(-1);
   ClanListState* st = ClanLists();
   if (!st) return;
-  st->divisionClanCount = st->leagueCount = -1;
-  if (SetCallData("\"DivisionId\":%i", tvUserClan.divisionId))
-    AddClanListCall(SendServiceCall("Clan", "GetClanDivisionClanCountsAndLeagueCounts", 1, 1), kClanDivisionCounts);
+  RequestClanDivisionCounts(tvUserClan.divisionId);
   // The new season starts without a last look.
   ClanListRow* rows = ClanRows(st->rows);
   for (int32_t i = 0; rows && i < std::clamp(st->rowCount, 0, kListMaxItems); ++i) rows[i].snapshotIndex = -1;

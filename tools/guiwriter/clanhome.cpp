@@ -1,0 +1,122 @@
+// The sample definition's clan screen: its panel 1678 under the clan area's corner panel
+// 1636 and the screen 1679 under the panel (the members screen stays beside them); the
+// corner frame 22667 holding the ids up to 22688 (depth first): the three button holders
+// (settings, profile, back), each with its backdrop, the settings and profile buttons;
+// and the screen's body 23279 (hidden until the panel shows it) holding the ids up to
+// 23359: the clan's name, division, ribbon, badge and its bounce faces, the medal row's
+// parent, the header's texts (the members screen writes them too), the chat and members
+// buttons with their backdrops and labels, and the chat's unread bubble.
+#include "guiwriter/guiwriter.h"
+
+#include <tuple>
+
+namespace guiwriter {
+namespace clanhomelooks {
+constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kState = 7;
+constexpr uint8_t kStateClass = 1, kButtonClass = 2;
+constexpr int32_t kCornerPanel = 1636, kPanel = 1678, kScreen = 1679;
+constexpr int32_t kCorner = 22667, kCornerLast = 22688, kSettingsHolder = 22668, kProfileHolder = 22677,
+                  kBackHolder = 22686;
+constexpr int32_t kBody = 23279, kBodyLast = 23359, kBubble = 23343;
+
+struct Row {
+  int32_t id, parent;
+  uint8_t type;
+  bool visible;
+};
+// The objects with a part of their own; the groups' other ids are plain in their group.
+constexpr Row kRows[] = {
+    {kSettingsHolder, kCorner, kXform, false}, {22669, kSettingsHolder, kTouch, true},
+    {22670, kSettingsHolder, kImage, true},
+    {kProfileHolder, kCorner, kXform, false}, {22678, kProfileHolder, kTouch, true},
+    {22679, kProfileHolder, kImage, true},
+    {kBackHolder, kCorner, kXform, false}, {22687, kBackHolder, kPlain, true}, {22688, kBackHolder, kImage, true},
+    {23283, kBody, kText, true}, {23285, kBody, kText, true}, {23288, kBody, kXform, true},
+    {23292, kBody, kImage, true}, {23295, kBody, kText, true}, {23296, kBody, kXform, true},
+    {23297, kBody, kTouch, true}, {23300, kBody, kXform, true}, {23301, kBody, kImage, true},
+    {23302, kBody, kText, true}, {23303, kBody, kText, true}, {23304, kBody, kImage, true},
+    {23327, kBody, kText, true}, {23332, kBody, kTouch, true}, {23334, kBody, kImage, true},
+    {23342, kBody, kText, true}, {kBubble, kBody, kXform, false}, {23344, kBubble, kImage, true},
+    {23345, kBubble, kPlain, true}, {23346, kBubble, kText, true}, {23348, kBody, kTouch, true},
+    {23349, kBody, kImage, true}, {23358, kBody, kText, true},
+};
+}  // namespace clanhomelooks
+
+bool ClanHomeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  using namespace clanhomelooks;
+  if (id == kPanel || id == kScreen) {
+    *parent = id == kPanel ? kCornerPanel : kPanel;
+    *type = kState;
+    *scriptClass = kStateClass;
+    *visible = true;
+    return true;
+  }
+  const bool corner = id >= kCorner && id <= kCornerLast, body = id >= kBody && id <= kBodyLast;
+  if (!corner && !body) return false;
+  *parent = id == kCorner || id == kBody ? 0 : corner ? kCorner : kBody;
+  *type = id == kCorner || id == kBody ? kXform : kPlain;
+  *scriptClass = 0;
+  *visible = id != kBody;
+  for (const Row& r : kRows)
+    if (r.id == id) {
+      *parent = r.parent;
+      *type = r.type;
+      *scriptClass = r.type == kTouch ? kButtonClass : 0;
+      *visible = r.visible;
+    }
+  return true;
+}
+
+void AddClanHomeLooks(Definition& d, int32_t font) {
+  using namespace clanhomelooks;
+  constexpr uint32_t kWhite = 0xFFFFFFFFu, kSoft = 0xFFB0C8E0u, kGold = 0xFFF2C230u, kButton = 0xFF2F6FA8u,
+                     kRed = 0xFFD0342Cu, kBadgeA = 0xFF7A4FB0u, kBadgeB = 0xFF4FB07Au, kHolder = 0xFF1C3A56u;
+  for (int32_t id = kCorner; id <= kCornerLast; ++id) d.SetInt(id, "layer", 1);
+  for (int32_t id = kBody; id <= kBodyLast; ++id) d.SetInt(id, "layer", 1);
+  auto area = [&d](int32_t id, float x, float y, float w, float h) {
+    d.Set(id, "x", x);
+    d.Set(id, "y", y);
+    d.Set(id, "width", w);
+    d.Set(id, "height", h);
+  };
+  // The holders stand left of the corner (the screen lines them up); each shows a backdrop.
+  d.Set(kCorner, "x", 1900);
+  d.Set(kCorner, "y", 60);
+  for (const auto& [holder, button, backdrop] :
+       {std::tuple{kSettingsHolder, 22669, 22670}, std::tuple{kProfileHolder, 22678, 22679},
+        std::tuple{kBackHolder, 0, 22688}}) {
+    if (button) area(button, 0, 0, 96, 96);
+    SampleRect(d, backdrop, 0, 0, 96, 96, holder == kBackHolder ? kHolder : kButton);
+  }
+  d.Set(kBody, "x", 960);
+  d.Set(kBody, "y", 1900);
+  // The clan: badge with its bounce faces and ribbon, name, division with its icon.
+  d.Set(23300, "x", -560);
+  d.Set(23300, "y", -300);
+  area(23297, -560, -300, 220, 220);
+  SampleRect(d, 23301, -560, -300, 180, 180, kBadgeA);
+  SampleRect(d, 23304, -560, -300, 180, 180, kBadgeB);
+  SampleRect(d, 23292, -560, -160, 300, 70, kGold);
+  SampleText(d, font, 23283, 80, -360, 800, 90, "", kWhite);
+  SampleText(d, font, 23285, 120, -260, 560, 60, "", kSoft);
+  d.Set(23288, "x", 0);
+  d.Set(23288, "y", -120);
+  SampleText(d, font, 23327, 0, 0, 900, 60, "", kSoft);
+  // The header's count and its label (and the total that the members screen writes).
+  SampleText(d, font, 23303, 300, -190, 300, 60, "", kSoft);
+  SampleText(d, font, 23302, 600, -190, 300, 60, "", kWhite);
+  SampleText(d, font, 23295, 600, -120, 300, 60, "", kGold);
+  // The chat and members buttons with their labels; the unread bubble on the chat button.
+  SampleRect(d, 23334, -300, 240, 420, 140, kButton);
+  area(23332, -300, 240, 420, 140);
+  SampleText(d, font, 23342, -300, 240, 400, 70, "", kWhite);
+  d.Set(kBubble, "x", -110);
+  d.Set(kBubble, "y", 180);
+  SampleRect(d, 23344, 0, 0, 110, 70, kRed);
+  SampleText(d, font, 23346, 0, 0, 110, 60, "", kWhite);
+  SampleRect(d, 23349, 300, 240, 420, 140, kButton);
+  area(23348, 300, 240, 420, 140);
+  SampleText(d, font, 23358, 300, 240, 400, 70, "", kWhite);
+}
+
+}  // namespace guiwriter
