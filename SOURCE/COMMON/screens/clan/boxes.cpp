@@ -720,8 +720,8 @@ void RecordEntry(int32_t id, const void*) {
   tvHandler_Leave();
 }
 // The clan screen (its words 16-18, 21 and 24 are written by the chat, the switch-clan box
-// and the members screen) and the chat screen (words 10-12, 23) record their entry.
-constexpr int32_t kLeastForms[] = {clanscreens::kClanScreen, clanscreens::kClanChatScreen};
+// and the members screen) records its entry.
+constexpr int32_t kLeastForms[] = {clanscreens::kClanScreen};
 
 // The two panels that open the box: the same row under two ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {

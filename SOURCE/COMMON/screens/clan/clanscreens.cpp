@@ -19,4 +19,7 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanSeason_Decls(out);
   ClanInbox_Decls(out);
   ClanMembers_Decls(out);
+  ClanChatScreen_Decls(out);
+  ClanHudChat_Decls(out);
+  ClanShareBox_Decls(out);
 }

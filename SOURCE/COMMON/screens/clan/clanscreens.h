@@ -82,4 +82,7 @@ void ClanMemberView_Decls(std::vector<HandlerDecl>& out);  // memberview.cpp: 20
 void ClanInbox_Decls(std::vector<HandlerDecl>& out);       // inbox.cpp: 2033-2037
 void ClanLeague_Decls(std::vector<HandlerDecl>& out);      // league.cpp: 1686-1706
 void ClanSeason_Decls(std::vector<HandlerDecl>& out);      // season.cpp: 1669-1677
+void ClanChatScreen_Decls(std::vector<HandlerDecl>& out);  // chatscreen.cpp: 1680
+void ClanHudChat_Decls(std::vector<HandlerDecl>& out);     // hudchat.cpp: 2275
+void ClanShareBox_Decls(std::vector<HandlerDecl>& out);    // sharebox.cpp: 2087
 void ClanScreens_Decls(std::vector<HandlerDecl>& out);
