@@ -209,6 +209,7 @@ bool Rig::Start() {
   for (const blockfix::ObjectRow& r : Fixture_ClanSeason()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_Room()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_StoredShots()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_ClanChat()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
@@ -279,7 +280,7 @@ bool Rig::Start() {
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
                       Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks,
-                      Fixture_PracticeBlocks, Fixture_TourPopupsBlocks})
+                      Fixture_PracticeBlocks, Fixture_TourPopupsBlocks, Fixture_ClanChatBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (int32_t id : Fixture_RoomBlocks())

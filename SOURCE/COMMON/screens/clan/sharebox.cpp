@@ -100,7 +100,10 @@ void Enter(int32_t* w) {
   w[kEditing] = 0;
   Recount(w);
   sb::TextIfText(kCaption, 2717);
-  if (int32_t* b = tvButton_Words(kFieldButton)) b[kBtnClicked] = 1;  // the entry opens at once
+  // The entry opens at once: as a tap on the field, which the button runtime may clear
+  // before the first update runs.
+  if (int32_t* b = tvButton_Words(kFieldButton)) b[kBtnClicked] = 1;
+  w[kOpenPending] = 1;
 }
 
 void Post(int32_t* w) {
@@ -144,7 +147,9 @@ void StepEditing(int32_t* w) {
 }
 
 void StepIdle(int32_t* w) {
-  if (sb::Clicked(kFieldButton)) {
+  const bool tapped = sb::Clicked(kFieldButton) || w[kOpenPending] != 0;
+  w[kOpenPending] = 0;
+  if (tapped) {
     if (w[kUntouched] == 1) {
       Message(w)[0] = 0;
       sb::SetTextIfText(kField, "");

@@ -14,6 +14,7 @@ enum Word : int32_t {
   kCount = 12,       // code points of the message
   kLeft = 13,
   kUntouched = 14,   // the message is still the default text
+  kOpenPending = 15, // the entry opens on the first update, whatever the button runtime did
   kShareKind = 79,   // written by the opener: 1 a scorecard, 0 a replay
   kMessage = 80,     // 256 words: the message, 1,024 bytes
   kWords = 336,
