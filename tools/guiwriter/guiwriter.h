@@ -659,6 +659,9 @@ void AddClanSeasonLooks(Definition& d, int32_t font);
 // the header's objects 23295-23348 and the screen's objects 24248-24731 (clanmembers.cpp).
 bool ClanMembersShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanMembersLooks(Definition& d, int32_t font);
+// The clan chat screen 1680 (clanchat.cpp), after the members screen's range, which holds 1680.
+bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanChatLooks(Definition& d, int32_t font);
 // The badges' textures (the sample BadgeSet and Badges rows name them; set 2's ribbon tip
 // has none) and the viewers' models, at the end of the texture and model lists.
 namespace badgelooks {

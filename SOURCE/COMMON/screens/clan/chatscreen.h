@@ -20,7 +20,7 @@ enum Word : int32_t {
 };
 enum EntryState : int32_t { kClosed = 0, kToOpen = 1, kOpen = 2, kHeld = 3 };
 
-constexpr int32_t kPanel = 23279, kList = 23396, kListShown = 23399, kStatus = 24206, kTabButton = 23332;
+constexpr int32_t kPanel = 23279, kList = 23396, kListView = 23396, kListShown = 23399, kStatus = 24206, kTabButton = 23332;
 constexpr int32_t kScreenRoot = 23379, kBackButton = 23330;
 constexpr int32_t kHiddenWhileTyping[] = {27597, 22669, 22678, 22687};
 constexpr float kPanelRest = 90.0f, kPanelLowest = -550.0f, kListHeight = 1230.0f;
