@@ -5,6 +5,7 @@
 
 #include "chatfixture.h"
 #include "game/data/textcaret.h"
+#include "gui/place.h"
 #include "net/clan/clanchat.h"
 #include "net/clan/clanmessages.h"
 #include "screens/clan/chatentry.h"
@@ -95,6 +96,10 @@ TEST_F(ClanChatScreen, AKeyboardOf700RaisesThePanelBy550) {
   ShowKeyboard(700.0f);
   rig_.Frames(60);
   EXPECT_EQ(PanelY(), -550.0f);
+  float x = 0, y = 0;
+  rig_.Position(kPanel, &x, &y);
+  EXPECT_EQ(y, -550.0f);
+  EXPECT_EQ(tvPlace_Height(kList), kListHeight - 60.0f) << "what the panel cannot rise comes off the list";
   EXPECT_EQ(rig_.Word(cs::kClanChatScreen, kKeyboardShown), 1);
   host::Keyboard_Hide();
   rig_.Frames(60);
