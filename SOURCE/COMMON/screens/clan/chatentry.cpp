@@ -7,6 +7,7 @@
 #include "net/clan/clanchat.h"
 #include "net/clan/clanmessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,9 +33,9 @@ bool StepTap(int32_t* active, float* seconds, bool began, bool held, float dt) {
 
 void CutWhole(char* text, size_t capacity) {
   if (!text || capacity == 0) return;
-  const size_t n = strnlen(text, capacity);
-  const size_t keep = n < capacity ? n : tvUtf8_WholePrefix(text, capacity - 1);
-  text[keep] = 0;
+  // A copy into the buffer may already have cut a character short before its NUL.
+  const size_t n = std::min(strnlen(text, capacity), capacity - 1);
+  text[tvUtf8_WholePrefix(text, n)] = 0;
 }
 
 int32_t CountCharacters(const char* text) {

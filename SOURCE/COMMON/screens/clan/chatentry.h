@@ -18,7 +18,8 @@ constexpr int32_t kChatFieldFlags = 8, kPromptText = 2325;
 // within kShortTapSeconds.
 bool StepTap(int32_t* active, float* seconds, bool began, bool held, float dt);
 
-// Cuts text in place to fewer than capacity bytes, on a whole UTF-8 character.
+// Cuts text in place to fewer than capacity bytes, ending on a whole UTF-8 character (a
+// character a copy cut short before the NUL goes too).
 void CutWhole(char* text, size_t capacity);
 // Code points of text (a broken sequence counts as one).
 int32_t CountCharacters(const char* text);
