@@ -755,6 +755,7 @@ Definition BuildSampleScreen() {
     ClanSeasonShape(id, &parent, &type, &scriptClass, &visible);
     ClanMembersShape(id, &parent, &type, &scriptClass, &visible);
     ClanHomeShape(id, &parent, &type, &scriptClass, &visible);  // after the members' header it takes
+    ClanChatShape(id, &parent, &type, &scriptClass, &visible);  // after the members screen's, which holds 1680
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
     // ends in its root and dim layer.
@@ -846,6 +847,7 @@ Definition BuildSampleScreen() {
   AddClanSeasonLooks(d, font);
   AddClanMembersLooks(d, font);
   AddClanHomeLooks(d, font);
+  AddClanChatLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);

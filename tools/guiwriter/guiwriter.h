@@ -663,6 +663,9 @@ void AddClanMembersLooks(Definition& d, int32_t font);
 // body 23279 (clanhome.cpp).
 bool ClanHomeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanHomeLooks(Definition& d, int32_t font);
+// The clan chat screen 1680 (clanchat.cpp), after the members screen's range, which holds 1680.
+bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanChatLooks(Definition& d, int32_t font);
 // The badges' textures (the sample BadgeSet and Badges rows name them; set 2's ribbon tip
 // has none) and the viewers' models, at the end of the texture and model lists.
 namespace badgelooks {

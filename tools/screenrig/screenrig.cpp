@@ -62,7 +62,7 @@ constexpr TreeRow kTree[] = {
     {1319, 1114}, {1320, 1319}, {1334, 1114}, {1335, 1334},  // the tour unlocked screen and the buy-back
     {1336, 1114}, {1337, 1336}, {1341, 1114}, {1345, 1114}, {1346, 1345}, {1350, 1114},
     {1351, 1114}, {1352, 1351}, {1353, 1352}, {1354, 1352}, {1359, 1352}, {1364, 1352}, {1366, 1114}, {1374, 1114}, {1375, 1114}, {1376, 1114}, {1528, 1114}, {1533, 1114}, {1534, 1114}, {1556, 1114}, {1577, 1114},
-    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114}, {1683, 1114},
+    {1578, 1114}, {1620, 1114}, {1622, 1114}, {1633, 1114}, {1637, 1114}, {1638, 1114}, {1680, 1114}, {1683, 1114},
     {1686, 1114}, {1692, 1114}, {1697, 1114}, {1699, 1114},  // the clan league screens
     {1553, 1114},  // the rewarded video
     {1669, 1114}, {1670, 1669}, {1675, 1114}, {1676, 1675}, {1677, 1675},  // the clan season's end
@@ -71,6 +71,7 @@ constexpr TreeRow kTree[] = {
     {1714, 1031}, {1715, 1714}, {1716, 1714}, {1718, 1716}, {1721, 1714}, {1722, 1714}, {1723, 1714},
     {1724, 1723}, {1725, 1714}, {1726, 1725}, {1727, 1714}, {1728, 1727}, {1729, 1714}, {1730, 1729},
     {1731, 1714},
+    {2274, 1031}, {2275, 2274},  // the match HUD's clan chat, opened on its own
     // The pop-up layer: dim, input lock, then the pop-ups in their panels (the leave
     // confirmation's panel inside the match options, so that it opens over them).
     {1732, 1031}, {1733, 1732}, {1734, 1733}, {1735, 1734}, {1736, 1734}, {1737, 1736}, {1738, 1734},
@@ -94,6 +95,7 @@ constexpr TreeRow kTree[] = {
     {2021, 1732}, {2025, 1732}, {2026, 2025}, {2030, 2025}, {2039, 1732}, {2040, 2039}, {2042, 1732}, {2044, 1732},
     {2046, 1732}, {2047, 2046}, {2048, 2046}, {2049, 2046}, {2050, 2046}, {2051, 1732}, {2052, 2051},  // clan name editors
     {2084, 1732},  // the nudge's countdown box
+    {2087, 1732},  // the clan share box
     {2034, 1732},  // the clan inbox (without its panel: the layer keeps a lone panel at its level closed)
     {2092, 1732}, {2093, 2092}, {2094, 2093}, {2095, 2093}, {2096, 2093}, {2097, 2093}, {2098, 2093}, {2099, 2093},
     {2109, 2093}, {2110, 2093}, {2111, 2093},  // the clan overlay, its stages and the welcome reveal
@@ -207,6 +209,7 @@ bool Rig::Start() {
   for (const blockfix::ObjectRow& r : Fixture_ClanSeason()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_Room()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_StoredShots()) areas.push_back(r);
+  for (const blockfix::ObjectRow& r : Fixture_ClanChat()) areas.push_back(r);
   const std::vector<int32_t> areaIds = blockfix::ExpandIds(areas);
   std::erase_if(byId, [&](const auto& e) { return std::binary_search(areaIds.begin(), areaIds.end(), e.first); });
   for (const blockfix::ObjectRow& r : areas) byId.push_back({r.id, r});
@@ -277,7 +280,7 @@ bool Rig::Start() {
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
                       Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks,
-                      Fixture_PracticeBlocks, Fixture_TourPopupsBlocks})
+                      Fixture_PracticeBlocks, Fixture_TourPopupsBlocks, Fixture_ClanChatBlocks})
     for (int32_t id : blocks())
       if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
   for (int32_t id : Fixture_RoomBlocks())

@@ -237,6 +237,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvSpinBag_SetCardDoor({FillBagPanelCard, UpdateClubCard});
   tvClan_SetLeagueEndQuery(ClanLeagueEnd);
   tvHud_SetClanChatUnreadQuery(ClanChatUnread);
+  tvHud_SetClanChatIdleQuery([]() -> int32_t { return GetChatClientState() == 0 ? 1 : 0; });
   {
     RelayNetDoor door;
     door.environmentText = EnvironmentBuffer;

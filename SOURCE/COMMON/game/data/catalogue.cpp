@@ -7,7 +7,6 @@
 namespace {
 constexpr uint32_t kPanelBytes = hud::kPanelWords * 4;
 const HandlerDecl kHudPanelBlocks[] = {
-    {hud::kClanChatContainer, nullptr, nullptr, kPanelBytes},
     {hud::kTipCard, nullptr, nullptr, kPanelBytes},
 };
 }  // namespace

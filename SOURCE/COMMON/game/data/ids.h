@@ -46,7 +46,7 @@ constexpr int32_t kSpinVerticalWord = 33;  // of 2267: float, the top or back sp
 constexpr int32_t kTipCardShownWord = 14;  // of 2375: 2 while the card shows
 constexpr int32_t kTipCardOpenWord = 30;   // of 2375: its open request
 constexpr int32_t kSpinContainerWords = 69;  // 2267's block: the panel, the chosen spin and the spin panel's words
-// Block sizes of the panels the HUD's handlers do not run (2274, 2350, 2375).
+// Block sizes of the panels the HUD's handlers do not run (2350, 2375).
 constexpr int32_t kPanelWords = 32, kTopBarWords = 41;
 
 }  // namespace hud

@@ -7,3 +7,9 @@
 void UpdateTextEntryCaret(int32_t textObject, int32_t keepX, int32_t active);
 // Restarts the blink; nothing blinks here.
 void ClearTextEntryChanged();
+
+// The keyboard's height as the game uses it: a value that is not finite (or below 0)
+// reads 0, one above the canvas is clamped to it (a canvas height of 0 or less: no clamp).
+float SaneKeyboardHeight(float raw, float canvasHeight);
+// Plat_GetKeyboardHeight made sane against the engine's canvas.
+float KeyboardHeight();

@@ -1,5 +1,6 @@
 #include "game/match/hudpanels.h"
 
+#include "engine/frame.h"
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/plat.h"
@@ -8,6 +9,7 @@
 #include "game/data/matchplayer.h"
 #include "game/data/schedule.h"
 #include "game/data/stateblock.h"
+#include "game/data/textcaret.h"
 #include "game/match/balllists.h"
 #include "game/match/hudbars.h"
 #include "game/match/matchwords.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -41,6 +44,7 @@ constexpr float kPanelDuration = 0.375f;
 constexpr float kScaleFrom = 0.25f;
 
 int32_t (*gUnreadQuery)() = nullptr;
+int32_t (*gChatIdleQuery)() = nullptr;
 
 OpenCloseTween* Tween(int32_t* w, const HudPanelLayout& l) { return reinterpret_cast<OpenCloseTween*>(w + l.tween); }
 
@@ -78,6 +82,9 @@ void Place(const HudPanelRow& r, const HudScreen& s) {
       tvObj_SetPosX(r.root, s.width * 0.5f), tvObj_SetPosY(r.root, s.height - s.bottom);
       return;
     case HudPlace::kRightCanvasBottom: tvObj_SetPosX(r.root, s.width), tvObj_SetPosY(r.root, s.height); return;
+    case HudPlace::kCentreCanvasBottom:
+      tvObj_SetPosX(r.root, s.width * 0.5f), tvObj_SetPosY(r.root, s.height);
+      return;
   }
 }
 
@@ -187,6 +194,34 @@ void ChatButtonHook(const HudPanelRow& r, int32_t* w, HudStage stage, const HudP
     stateblock::SetWord(kClanChatPopup, kClanChatPopupWord, 2);
     stateblock::RequestPopup(kClanChatPopup);
   }
+}
+
+// The clan chat container: the body's typed text starts empty; the panel rises with the
+// window and above the keyboard; an idle chat reconnects while the match flow allows it.
+void ChatContainerHook(const HudPanelRow& r, int32_t* w, HudStage stage, const HudPass&) {
+  if (stage == HudStage::kEnter) {
+    if (int32_t* body = tvHandler_StateAtLeast(kChatBody, kChatBodyTyped + kChatBodyTypedBytes / 4))
+      std::memset(body + kChatBodyTyped, 0, kChatBodyTypedBytes);
+    w[kChatLiftMark] = -1;
+    return;
+  }
+  if (stage != HudStage::kUpdate) return;
+  const OpenCloseTween* t = Tween(w, r.layout);
+  if (t->state == kTweenClosed) {
+    w[kChatLift] = w[kChatLiftTarget] = 0;
+  } else {
+    const HudScreen s = HudPanel_Screen(0.0f, 0.0f);
+    const float target = std::round(-s.bottom - KeyboardHeight() - kChatPanelHeight);
+    w[kChatLiftTarget] = static_cast<int32_t>(target);
+    float lift = PanelF(w, kChatLift);
+    for (int32_t i = std::clamp(static_cast<int32_t>(tvFrame.stepTime), 0, kMaxSteps); i > 0; --i)
+      lift = FollowWithDeadZone(lift, target, 0.125f, 0.1f);
+    stateblock::SetF(w, kChatLift, lift);
+    const float v = tvObj_EvalAnim(r.curve, PanelWindow(w, r.layout.window)->progress);
+    tvObj_SetPosY(kChatRising, v * lift);
+  }
+  if (gChatIdleQuery && gChatIdleQuery() != 0 && stateblock::Word(kMatchFlowState, kMatchFlowChatWord) == 2)
+    tvHandler_CallById(kChatReconnect);
 }
 
 // The shot-view panel's indicators while it is not closed.
@@ -358,6 +393,8 @@ const HudPanelRow kRows[] = {
      HudMotion::kNone, {}, 0, nullptr, 0, 2268, 0, 0, SpinContainerHook, hud::kSpinContainerWords},
     {hud::kBagContainer, kHudPanelLayout, 5205, HudPlace::kCentreBottom, kPanelDuration, 0, kCurveFade,
      HudMotion::kScale, {5208}, 0, nullptr, 0, 2270, 0, 0, BagContainerHook, kPanelWords},
+    {kClanChatContainer, kHudPanelLayout, kChatRoot, HudPlace::kCentreCanvasBottom, kPanelDuration, 0, kCurveFade,
+     HudMotion::kNone, {}, 0, nullptr, kChatField, kChatBody, 0, 0, ChatContainerHook, kChatContainerWords},
     {kChatButtonPanel, kHudPanelLayout, 6143, HudPlace::kRightBottom, kPanelDuration, 0, kCurveRise, HudMotion::kSlideY,
      {6145}, kBottomSlide, nullptr, kChatButton, 0, 0, 0, ChatButtonHook, kChatButtonWords},
     {hud::kPanel2277, kHudPanelLayout, 3122, HudPlace::kCentreBottom, kPanelDuration, 0, kCurveRise,
@@ -486,8 +523,7 @@ const HudPanelRow* HudPanel_Row(int32_t id) {
 }
 
 HudPanelWords HudPanel_Words(int32_t id) {
-  // 2274 (clan chat) and 2291 (the putting guide) are run elsewhere; their words are known.
-  if (id == hud::kClanChatContainer) return {kHudPanelLayout.tween, kHudPanelLayout.closing, hud::kOpenWord, hud::kHoldWord};
+  // 2291 (the putting guide) is run elsewhere; its words are known.
   if (id == hud::kPuttingGuide) return {10, 26, hud::kGuideOpenWord, hud::kGuideHoldWord};
   const HudPanelRow* r = HudPanel_Row(id);
   if (!r) return {-1, -1, -1, -1};
@@ -501,6 +537,7 @@ HudScreen HudPanel_Screen(float width, float height) {
 }
 
 void tvHud_SetClanChatUnreadQuery(int32_t (*query)()) { gUnreadQuery = query; }
+void tvHud_SetClanChatIdleQuery(int32_t (*query)()) { gChatIdleQuery = query; }
 
 void HudPanels_Decls(std::vector<HandlerDecl>& out) {
   for (const HudPanelRow& r : kRows) out.push_back({r.id, tvHudPanel_Run, &r, static_cast<uint32_t>(r.words) * 4u});

@@ -32,6 +32,7 @@ enum class HudPlace : uint8_t {
   kRightBottom,        // (W, H - B)
   kCentreBottom,       // (W / 2, H - B)
   kRightCanvasBottom,  // (W, H)
+  kCentreCanvasBottom, // (W / 2, H)
 };
 // What the window moves, with v the curve at its progress.
 enum class HudMotion : uint8_t {
@@ -108,6 +109,9 @@ HudScreen HudPanel_Screen(float width, float height);
 // The clan chat's unread messages come from the chat (933), which the network layer keeps;
 // until it installs its query the count is 0.
 void tvHud_SetClanChatUnreadQuery(int32_t (*query)());
+// Whether the clan chat client is idle (not connecting, not connected), for the chat
+// container's reconnect; until the network layer installs it the chat never counts as idle.
+void tvHud_SetClanChatIdleQuery(int32_t (*query)());
 
 // Declarations: every row, the groups 2289, 2311 and 2312, and the screen-recording prompt
 // 2282.
@@ -125,6 +129,13 @@ constexpr int32_t kRecordText = 3168, kRecordGameText = 603, kShotShare = 2248, 
 constexpr int32_t kChatButtonPanel = 2276, kChatShownCountWord = 32, kChatButtonWords = 33;
 constexpr int32_t kChatBadge = 6152, kChatBadgeText = 6155, kChatButton = 6146;
 constexpr int32_t kClanChatContainer = 2274, kClanChatPopup = 1977, kClanChatPopupWord = 10;
+// The chat container 2274: its lift words (the body's 2275 raises the first), its rising
+// panel and the reconnect step it runs by id while the match flow's word says so.
+constexpr int32_t kChatLiftMark = 32, kChatLift = 33, kChatLiftTarget = 34, kChatContainerWords = 35;
+constexpr int32_t kChatRoot = 6467, kChatRising = 6468, kChatField = 6469, kChatBody = 2275;
+constexpr int32_t kChatBodyTyped = 14, kChatBodyTypedBytes = 1024;
+constexpr float kChatPanelHeight = 750.0f;
+constexpr int32_t kChatReconnect = 938, kMatchFlowState = 2141, kMatchFlowChatWord = 2;
 constexpr int32_t kClanMemberRecord = 512, kClanMemberWord = 58;
 // Pulse 2284: its second window.
 constexpr int32_t kPulse = 2284, kPulseRoot = 3169, kPulseWindow2 = 32, kPulseWords = 41;

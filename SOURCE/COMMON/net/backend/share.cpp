@@ -588,6 +588,8 @@ void StateSharePopup(int32_t id, const void*) {
 
 }  // namespace
 
+const ShotRow* ShareScreen_Shot() { return ShEntry(ShBlock(kScreen, kScreenWords)); }
+
 bool ShareJson_Values(int32_t event, ShareJsonValues* v) {
   const int32_t* w = ShBlock(kScreen, kScreenWords);
   const ShotRow* row = ShEntry(w);

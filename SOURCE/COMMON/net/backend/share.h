@@ -87,6 +87,10 @@ std::string ShareJson_Build(const ShareJsonValues& v);
 // The values of the share screen's ShotRow entry for event 263 or 76; false without an entry.
 bool ShareJson_Values(int32_t event, ShareJsonValues* out);
 
+struct ShotRow;
+// The stored shot the share screen shows (its index word), null without one.
+const ShotRow* ShareScreen_Shot();
+
 // The share screen's enter work, run on enter and on a re-enter request (fuzzers, tests).
 void ShareScreen_EnterWork(int32_t* block);
 

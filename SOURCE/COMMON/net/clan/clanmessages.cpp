@@ -436,6 +436,20 @@ int32_t CountActiveInboxRequestsOfTwoKinds(int32_t kind, int32_t otherKind) {
   return kind < 1 ? -1 : clanmessages::CountActive(kind, otherKind);
 }
 
+void SetClanSharedReplay(const ShotRow& row) {
+  ClanSharedReplay& r = tvClanSharedReplay;
+  tvStr_Assign(&r.replayId, tvStr_Text(&row.shotId));
+  for (int32_t i = 0; i < 2; ++i) {
+    tvStr_Assign(&r.playerIds[i], tvStr_Text(&row.players[i].userId));
+    tvStr_Assign(&r.playerNames[i], tvStr_Text(&row.players[i].name));
+    tvStr_Assign(&r.playerFacebookIds[i], tvStr_Text(&row.players[i].facebookId));
+    r.shotNumbers[i] = row.players[i].score;
+  }
+  r.holeId = row.holeId;
+  r.tournamentId = 0;  // a stored shot does not name its tournament
+  r.ownShot = row.shotTaker != 0 ? 1 : 0;
+}
+
 int32_t PostClanMessage(const char* text, int32_t kind) {
   HandlerScope scope(kPostClanMessageId);
   if (kind == 0 && clanmessages::Blank(text)) return 0;

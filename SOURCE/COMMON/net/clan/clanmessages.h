@@ -67,6 +67,10 @@ struct ClanSharedReplay {
   int32_t ownShot;  // the replay's own-shot flag
 };
 extern ClanSharedReplay tvClanSharedReplay;
+struct ShotRow;
+// The shared replay taken from a stored shot: its id, both players, the hole, and the
+// taker's flag (the second player's shot number counts when it is set).
+void SetClanSharedReplay(const ShotRow& row);
 
 // The blocks, null while the catalogue has not laid them out.
 ClanInboxState* ClanInbox();

@@ -142,7 +142,8 @@ void OpenFollowUp(int32_t what) {
     stateblock::RequestScreen(1680);
   } else if (what == 2) {
     stateblock::SetWord(hud::kClanChatContainer, hud::kOpenWord, 1);
-    if (stateblock::Word(hud::kChatButtonPanel, 9) == 0) tvState_RequestSwitch(hud::kChatButtonPanel, 2275);
+    // The chat body is the container's inner state.
+    if (stateblock::Word(hud::kClanChatContainer, 9) == 0) tvState_RequestSwitch(hud::kClanChatContainer, 2275);
   }
   if (what >= 1 && what <= 3) stateblock::SetWord(2037, 10, 1);
 }

@@ -711,17 +711,6 @@ void RunMemberActionBox(int32_t id, const void* params) {
   tvHandler_Leave();
 }
 
-// Least forms of states not built yet: each records that it was entered.
-void RecordEntry(int32_t id, const void*) {
-  tvHandler_Enter(id);
-  int32_t* w = tvHandler_StateAtLeast(id, kLeastFormWords);
-  if (w && HandlerPhase == kPhaseEnter) ++w[kEntryCountWord];
-  if (HandlerPhase != kPhaseCreate) tvState_RunChildren(id);
-  tvHandler_Leave();
-}
-// The chat screen (words 10-12, 23) records its entry.
-constexpr int32_t kLeastForms[] = {clanscreens::kClanChatScreen};
-
 // The two panels that open the box: the same row under two ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {
   return {id, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kPanelBody}, 0, 0, 0,
@@ -749,6 +738,5 @@ void ClanBoxes_Decls(std::vector<HandlerDecl>& out) {
     out.push_back({row.id, row.layout == Layout::kNotice ? RunClanBox : RunMemberActionBox, &row, kBoxWords * 4});
   out.push_back({kBar, nullptr, nullptr, 4});  // word 0: the fill, 0 to 1
   out.push_back({clanscreens::kInviteConfirm, RunClanInviteConfirm, nullptr, kBoxWords * 4});
-  for (int32_t id : kLeastForms) out.push_back({id, RecordEntry, nullptr, kLeastFormWords * 4});
   if (!tvPanel_BuildDecls("clan boxes", kPanels, out)) tvLog_Printf("clan: box panels refused");
 }

@@ -40,9 +40,6 @@ enum BoxWord : int32_t {
   kClosedWord = 15,        // a countdown box that closed itself: it does not close again
   kBoxWords = 16,
 };
-// The least forms record each entry in this word of their block.
-constexpr int32_t kEntryCountWord = 47, kLeastFormWords = 48;
-
 // Where a countdown's remaining time comes from.
 enum class Countdown : uint8_t {
   kNone,

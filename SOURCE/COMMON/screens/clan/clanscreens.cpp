@@ -20,4 +20,7 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanInbox_Decls(out);
   ClanMembers_Decls(out);
   ClanHome_Decls(out);
+  ClanChatScreen_Decls(out);
+  ClanHudChat_Decls(out);
+  ClanShareBox_Decls(out);
 }

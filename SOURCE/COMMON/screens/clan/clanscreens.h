@@ -83,4 +83,7 @@ void ClanInbox_Decls(std::vector<HandlerDecl>& out);       // inbox.cpp: 2033-20
 void ClanLeague_Decls(std::vector<HandlerDecl>& out);      // league.cpp: 1686-1706
 void ClanSeason_Decls(std::vector<HandlerDecl>& out);      // season.cpp: 1669-1677
 void ClanHome_Decls(std::vector<HandlerDecl>& out);        // clanhome.cpp: 1678, 1679
+void ClanChatScreen_Decls(std::vector<HandlerDecl>& out);  // chatscreen.cpp: 1680
+void ClanHudChat_Decls(std::vector<HandlerDecl>& out);     // hudchat.cpp: 2275
+void ClanShareBox_Decls(std::vector<HandlerDecl>& out);    // sharebox.cpp: 2087
 void ClanScreens_Decls(std::vector<HandlerDecl>& out);
