@@ -82,4 +82,5 @@ void ClanMemberView_Decls(std::vector<HandlerDecl>& out);  // memberview.cpp: 20
 void ClanInbox_Decls(std::vector<HandlerDecl>& out);       // inbox.cpp: 2033-2037
 void ClanLeague_Decls(std::vector<HandlerDecl>& out);      // league.cpp: 1686-1706
 void ClanSeason_Decls(std::vector<HandlerDecl>& out);      // season.cpp: 1669-1677
+void ClanChatPanel_Decls(std::vector<HandlerDecl>& out);  // chatpanel.cpp: 1681, 23399-24228
 void ClanScreens_Decls(std::vector<HandlerDecl>& out);
