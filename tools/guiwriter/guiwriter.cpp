@@ -754,6 +754,7 @@ Definition BuildSampleScreen() {
     ClanCreateShape(id, &parent, &type, &scriptClass, &visible);
     ClanSeasonShape(id, &parent, &type, &scriptClass, &visible);
     ClanMembersShape(id, &parent, &type, &scriptClass, &visible);
+    ClanChatPanelShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
     // ends in its root and dim layer.
@@ -844,6 +845,7 @@ Definition BuildSampleScreen() {
   AddClanCreateLooks(d, font);
   AddClanSeasonLooks(d, font);
   AddClanMembersLooks(d, font);
+  AddClanChatPanelLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);

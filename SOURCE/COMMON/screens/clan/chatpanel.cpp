@@ -544,8 +544,9 @@ void PlaceBubble(const FillContext& c, const int32_t* rw, const ClanChatEntry& e
   tvObj_SetPosX(rw[kRowCourse], left + 25.0f + 250.0f), tvObj_SetPosY(rw[kRowCourse], height - 25.0f);
   tvObj_SetPosX(rw[kRowText], x), tvObj_SetPosY(rw[kRowText], kind == Kind::kEvent ? y : y + 5.0f);
   tvPlace_SetWidth(rw[kRowText], std::max(width - 40.0f, 10.0f));
-  tvObj_SetPosX(rw[kRowCard], x), tvObj_SetPosY(rw[kRowCard], y);
-  tvObj_SetPosX(rw[kRowTourCard], x), tvObj_SetPosY(rw[kRowTourCard], y);
+  tvObj_SetPosX(rw[kRowCard], x), tvObj_SetPosY(rw[kRowCard], y - 20.0f);
+  tvObj_SetPosX(rw[kRowReplay], x), tvObj_SetPosY(rw[kRowReplay], height - 70.0f);
+  tvObj_SetPosX(rw[kRowTourCard], x), tvObj_SetPosY(rw[kRowTourCard], y + 10.0f);
 }
 
 void FillShot(const FillContext&, const int32_t* rw, const ClanChatEntry& e, bool own) {
