@@ -10,7 +10,7 @@
 namespace guiwriter {
 namespace clanchatlooks {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
-constexpr uint8_t kButtonClass = 2;
+constexpr uint8_t kButtonClass = 2, kElementClass = 3;
 constexpr int32_t kRowStride = 80, kRows = 10;
 
 // One list's objects.
@@ -23,7 +23,9 @@ constexpr ChatList kLists[] = {
     {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201},
     {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0},
 };
-constexpr float kViewW = 1000, kViewH = 900;
+// The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
+// area is placed by its rectangle, its content by the content's transform.
+constexpr float kViewW = 1000, kViewH = 1230, kViewX = 960, kViewY = 1500;
 
 // A row's parts by offset: the body (1) holds them, the shot card (19), the result card (40),
 // the replay button (68) and the avatar (76) hold the offsets after them up to the next
@@ -74,7 +76,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   } else if (id < l->scroll) {
     *parent = l->content;
   } else if (id == l->scroll) {
-    *parent = l->content, *type = kXform;
+    *parent = l->content, *type = kXform, *scriptClass = kElementClass;  // its scroll handler moves it
   } else if (id == l->rowParent) {
     *parent = l->scroll, *type = kXform;
   } else if (id >= l->firstRow && id < rowsEnd) {
@@ -90,9 +92,9 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
     if (id == l->measure) *type = kText, *visible = false;
     if (id == l->divider) *type = kImage, *visible = false;
   } else if (id < l->menu) {
-    *parent = l->view;
+    *parent = l->content;
   } else if (id == l->menu || id == l->info) {
-    *parent = l->view, *type = kImage, *visible = false;
+    *parent = l->content, *type = kImage, *visible = false;
   } else if (id < l->report) {
     *parent = l->menu;
     if (id == l->profile) *type = kTouch;
@@ -119,16 +121,16 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
   for (const ChatList& l : kLists) {
     for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", 1);
     // The view: a dark field centred on the canvas; the content's origin at its top-left.
-    SampleRect(d, l.view, 960, 560, kViewW, kViewH, kBack);
-    d.Set(l.content, "x", -kViewW * 0.5f);
-    d.Set(l.content, "y", -kViewH * 0.5f);
+    SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
+    d.Set(l.content, "x", kViewX - kViewW * 0.5f);
+    d.Set(l.content, "y", kViewY - kViewH * 0.5f);
     if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
     SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);
-    SampleRect(d, l.menu, 0, 0, 360, 220, kMenu);
+    SampleRect(d, l.menu, kViewW * 0.5f, 0, 360, 220, kMenu);
     SampleRect(d, l.profile, 0, -50, 320, 80, kButton);
     SampleRect(d, l.report, 0, 50, 320, 80, kButton);
     SampleText(d, font, l.reportText, 0, 0, 300, 60, "", kWhite);
-    SampleRect(d, l.info, 0, 0, 520, 140, kMenu);
+    SampleRect(d, l.info, kViewW * 0.5f, 0, 520, 140, kMenu);
     SampleText(d, font, l.infoText, 0, 0, 480, 110, "", kWhite);
     for (int32_t k = 0; k < kRows; ++k) {
       const int32_t r = l.firstRow + k * kRowStride;

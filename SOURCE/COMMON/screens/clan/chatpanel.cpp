@@ -91,11 +91,12 @@ std::string Shown(const DynString& s) {
   CopyShown(std::span<char>(text), tvStr_Text(&s));
   return text;
 }
-// A game text as a format with up to two texts; "" when it is missing.
+// A game text as a format with up to two texts; the texts alone when it is missing.
 void FormatText(std::span<char> out, int32_t textId, const char* a, const char* b = nullptr) {
   const char* format = tvGameText(textId);
   if (!format || !*format) {
-    out[0] = '\0';
+    if (b) tvStr_Format(out, "%s %s", a, b);
+    else tvStr_Format(out, "%s", a);
     return;
   }
   if (b) tvStr_Format(out, format, a, b);
@@ -107,6 +108,19 @@ const char* RoleName(int32_t role) {
   const char* t = tvGameText(roles[static_cast<size_t>(role)].textId);
   return t ? t : "";
 }
+// Moves a part: transforms by their position, images, touch areas and texts by their
+// placed rectangle (the other call leaves each kind alone).
+void PlaceAt(int32_t id, float x, float y) {
+  tvObj_SetPosX(id, x);
+  tvObj_SetPosY(id, y);
+  tvPlace_SetX(id, x);
+  tvPlace_SetY(id, y);
+}
+void PlaceY(int32_t id, float y) {
+  tvObj_SetPosY(id, y);
+  tvPlace_SetY(id, y);
+}
+
 bool SameId(const DynString& id, const char* other) { return other && std::strcmp(tvStr_Text(&id), other) == 0; }
 
 }  // namespace
@@ -158,9 +172,9 @@ void ShotLine(const ClanChatEntry& e, std::span<char> out) {
   const HoleRow* hole = e.hId > 0 ? tvGameData.holes.Get(e.hId) : nullptr;
   const std::string holeName = hole ? Shown(hole->name) : std::string();
   const int32_t score = e.myShot == 1 || e.myShot == 2 ? e.sNumP1 : e.sNumP0;
-  char scoreText[16], tail[512];
-  tvStr_Format(std::span<char>(scoreText), "%i", score);
-  FormatText(std::span<char>(tail), kShotFormat, holeName.c_str(), scoreText);
+  char tail[512];
+  const char* format = tvGameText(kShotFormat);
+  tvStr_Format(std::span<char>(tail), format && *format ? format : "%s %i", holeName.c_str(), score);
   tvStr_Format(out, "%s - %s", who.c_str(), tail);
 }
 
@@ -215,8 +229,8 @@ void LayoutMessages(const LayoutEnv& env, Layout& out) {
     if (KindOf(e.mType) == Kind::kSkipped || std::strlen(tvStr_Text(&e.id)) <= 5 || !*tvStr_Text(&e.sName)) continue;
     if (SameId(e.id, env.userId)) {
       divider = -1;
-    } else if (!placed && count > 0 && e.epoch > env.lastSeen) {
-      divider = count;
+    } else if (!placed && e.epoch > env.lastSeen) {
+      if (count > 0) divider = count;  // above the oldest it would mark nothing
       placed = true;
     }
     listed[count++] = s;
@@ -306,11 +320,13 @@ int32_t ResultHoles(const ClanChatEntry& e) {
 
 // ---- The scroll element of either kind ----
 struct ScrollView {
+  int32_t object = 0;
   ScrollState* kinetic = nullptr;
   PanZoomState* panZoom = nullptr;
 };
 ScrollView ScrollOf(const PanelObjects& o) {
   ScrollView v;
+  v.object = o.scroll;
   if (o.panZoom) {
     if (int32_t* b = tvHandler_StateAtLeast(o.scroll, kCtlOwnWords + sizeof(PanZoomState) / 4))
       v.panZoom = reinterpret_cast<PanZoomState*>(b + kCtlOwnWords);
@@ -348,6 +364,8 @@ void MoveTo(const ScrollView& v, float offset) {
     v.panZoom->position[1] = v.panZoom->targetY = v.panZoom->applied[1] = y;
     v.panZoom->velocity[1] = 0.0f;
   }
+  // Where its handler would put it, so that the move shows in this frame already.
+  if (v.kinetic || v.panZoom) tvObj_SetPosY(v.object, y);
 }
 
 float ContentHeight(const int32_t* w) { return F(w, kRowsTotal) + 2.0f * F(w, kMargin); }
@@ -423,7 +441,7 @@ void Build(const PanelObjects& o, int32_t* w, int32_t mode, bool enter) {
   w[kDividerItem] = lay.dividerItem;
   w[kDividerPlaced] = lay.dividerItem >= 0 ? 1 : 0;
   if (lay.dividerItem >= 0) {
-    tvObj_SetPosY(o.divider, lay.dividerY);
+    PlaceY(o.divider, lay.dividerY);
     tvObj_Show(o.divider, 1.0f);
   }
   w[kNewestSlot] = lay.count > 0 ? lay.slots[lay.count - 1] : -1;
@@ -514,8 +532,7 @@ void PlaceBubble(const FillContext& c, const int32_t* rw, const ClanChatEntry& e
   if (kind != Kind::kEvent) x = own ? half - 30.0f - width * 0.5f : -half + 130.0f + width * 0.5f;
   const float y = height * 0.5f;
   for (int32_t part : {kRowBubble, kRowImageA, kRowImageB, kRowImageC, kRowImageD}) {
-    tvObj_SetPosX(rw[part], x);
-    tvObj_SetPosY(rw[part], y);
+    PlaceAt(rw[part], x, y);
     tvPlace_SetWidth(rw[part], width);
     tvPlace_SetHeight(rw[part], height);
   }
@@ -526,27 +543,25 @@ void PlaceBubble(const FillContext& c, const int32_t* rw, const ClanChatEntry& e
   const bool tail = kind != Kind::kEvent && !grouped;
   tvObj_Show(rw[kRowTail], tail ? 1.0f : 0.0f);
   if (tail) {
-    tvObj_SetPosX(rw[kRowTail], own ? x + width * 0.5f : x - width * 0.5f);
-    tvObj_SetPosY(rw[kRowTail], height - 30.0f);
+    PlaceAt(rw[kRowTail], own ? x + width * 0.5f : x - width * 0.5f, height - 30.0f);
     tvObj_SetScaleX(rw[kRowTail], own ? -1.0f : 1.0f);
   }
   const bool avatar = kind != Kind::kEvent && !own && !grouped;
   tvObj_Show(rw[kRowAvatar], avatar ? 1.0f : 0.0f);
   if (avatar) {
-    tvObj_SetPosX(rw[kRowAvatar], -half + 60.0f);
-    tvObj_SetPosY(rw[kRowAvatar], height - 50.0f);
+    PlaceAt(rw[kRowAvatar], -half + 60.0f, height - 50.0f);
   }
   // The corner texts: name top left, role top right, time and course line at the bottom.
   const float left = x - width * 0.5f, right = x + width * 0.5f;
-  tvObj_SetPosX(rw[kRowName], left + 25.0f + 150.0f), tvObj_SetPosY(rw[kRowName], 25.0f);
-  tvObj_SetPosX(rw[kRowRole], right - 25.0f - 100.0f), tvObj_SetPosY(rw[kRowRole], 25.0f);
-  tvObj_SetPosX(rw[kRowTime], right - 25.0f - 100.0f), tvObj_SetPosY(rw[kRowTime], height - 25.0f);
-  tvObj_SetPosX(rw[kRowCourse], left + 25.0f + 250.0f), tvObj_SetPosY(rw[kRowCourse], height - 25.0f);
-  tvObj_SetPosX(rw[kRowText], x), tvObj_SetPosY(rw[kRowText], kind == Kind::kEvent ? y : y + 5.0f);
+  PlaceAt(rw[kRowName], left + 25.0f + 150.0f, 25.0f);
+  PlaceAt(rw[kRowRole], right - 25.0f - 100.0f, 25.0f);
+  PlaceAt(rw[kRowTime], right - 25.0f - 100.0f, height - 25.0f);
+  PlaceAt(rw[kRowCourse], left + 25.0f + 250.0f, height - 25.0f);
+  PlaceAt(rw[kRowText], x, kind == Kind::kEvent ? y : y + 5.0f);
   tvPlace_SetWidth(rw[kRowText], std::max(width - 40.0f, 10.0f));
-  tvObj_SetPosX(rw[kRowCard], x), tvObj_SetPosY(rw[kRowCard], y - 20.0f);
-  tvObj_SetPosX(rw[kRowReplay], x), tvObj_SetPosY(rw[kRowReplay], height - 70.0f);
-  tvObj_SetPosX(rw[kRowTourCard], x), tvObj_SetPosY(rw[kRowTourCard], y + 10.0f);
+  PlaceAt(rw[kRowCard], x, y - 20.0f);
+  PlaceAt(rw[kRowReplay], x, height - 70.0f);
+  PlaceAt(rw[kRowTourCard], x, y + 10.0f);
 }
 
 void FillShot(const FillContext&, const int32_t* rw, const ClanChatEntry& e, bool own) {
@@ -672,7 +687,7 @@ void OpenMenu(const PanelObjects& o, int32_t* w, int32_t slot, float rowTop) {
   w[kMenuOpen] = 1;
   w[kMenuMessage] = slot;
   SetF(w, kMenuPos, std::max(rowTop + 20.0f - F(w, kScrollOffset), 0.0f));
-  tvObj_SetPosY(o.menu, F(w, kMenuPos));
+  PlaceY(o.menu, F(w, kMenuPos));
   tvObj_Show(o.menu, 1.0f);
   const bool reported = AlreadyReported(slot);
   sb::TextIfText(o.reportText, reported ? kReportedText : kReportText);
@@ -684,7 +699,7 @@ void OpenInfo(const PanelObjects& o, int32_t* w, const ClanChatEntry& e, int32_t
   w[kInfoOpen] = 1;
   w[kInfoMessage] = slot;
   SetF(w, kInfoPos, std::max(rowTop - F(w, kScrollOffset), 0.0f));
-  tvObj_SetPosY(o.infoBox, F(w, kInfoPos));
+  PlaceY(o.infoBox, F(w, kInfoPos));
   tvObj_Show(o.infoBox, 1.0f);
   const TournamentTypeRow* type = tvTours.types.Get(e.tournId);
   const char* tour = type ? tvGameText(type->tournamentTextId) : nullptr;
