@@ -29,6 +29,7 @@ std::span<const blockfix::ObjectRow> Fixture_ClanLeague();  // fixture_clanleagu
 std::span<const int32_t> Fixture_ClanLeagueBlocks();
 std::span<const blockfix::ObjectRow> Fixture_ClanMembers();  // fixture_clanmembers.cpp
 std::span<const blockfix::ObjectRow> Fixture_ClanInbox();  // fixture_claninbox.cpp
+std::span<const blockfix::ObjectRow> Fixture_ClanChat();  // fixture_clanchat.cpp: both chat lists
 std::span<const blockfix::ObjectRow> Fixture_Inbox();  // fixture_inbox.cpp: the rewards section
 std::span<const int32_t> Fixture_ClanOverlayCurves();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).

@@ -779,6 +779,11 @@ void AnimateBox(int32_t object, int32_t* w, int32_t openWord, int32_t tweenWord,
   tvObj_Show(object, t > 0.0f ? 1.0f : 0.0f);
 }
 
+// Outside a match the match group has no block (and the state lookup would log each frame).
+bool MatchGroupActive() {
+  return tvHandler_StateAtLeast(kMatchGroup, sizeof(StateRecord) / 4) != nullptr && tvState_IsActive(kMatchGroup);
+}
+
 bool TouchBegan() {
   const int32_t* t = tvHandler_StateAtLeast(kTouchTrackerId, kTouchTrackerWords);
   if (!t) return false;
@@ -828,7 +833,7 @@ void Update(const PanelObjects& o, int32_t* w, int32_t mode) {
   cliplist::Gap gaps[kMaxItems];
   for (int32_t i = 1; i < count; ++i) gaps[i - 1] = {i, F(w, kTops + i) - F(w, kTops + i - 1)};
   const cliplist::Layout layout{0.0f, 0.0f, F(w, kOriginX), count > 0 ? F(w, kTops) : 0.0f, 1, gaps, std::max(count - 1, 0)};
-  FillContext c{&o, w, mode, Entries(), GetServerTime(), tvState_IsActive(kMatchGroup),
+  FillContext c{&o, w, mode, Entries(), GetServerTime(), MatchGroupActive(),
                 sb::Word(kChatScreen, kKeyboardShownWord) != 0 || sb::Word(kHudChatBody, kKeyboardShownWord) != 0,
                 tvPlace_Width(o.listView)};
   // The items of the last build; a slot past a list that has since shrunk shows nothing.
