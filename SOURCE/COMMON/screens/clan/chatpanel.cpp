@@ -38,6 +38,7 @@
 #include "net/backend/shots.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
+#include "net/clan/clanmodel.h"
 #include "render/pick.h"
 #include "render/profilepic.h"
 #include "screens/clan/clanscreens.h"
@@ -383,22 +384,29 @@ void HideMenuAndInfo(const PanelObjects& o, int32_t* w) {
   tvObj_Show(o.infoBox, 0.0f);
 }
 
-// Step 1 of the layout: the names of members who renamed since they wrote.
+// Step 1 of the layout: the names of members who renamed since they wrote, else of former
+// members.
 void RefreshSenderNames() {
   ClanChatState* c = ClanChat();
   const OwnClanMemberRow* members = UserClanMembers();
   const int32_t count = members ? std::clamp(tvUserClan.memberDetailCount, 0, 100) : 0;
+  const ClanModelState* model = ClanModel();
+  const ClanExMemberEntry* former = model ? ClanModelExMembers() : nullptr;
+  const int32_t formerCount = former ? std::clamp(model->exMemberCount, 0, 100) : 0;
   if (!c) return;
   for (int32_t s = 0; s < std::clamp(c->entryCount, 0, kClanChatEntries); ++s) {
     ClanChatEntry& e = c->entries[s];
-    for (int32_t m = 0; m < count; ++m) {
+    const DynString* name = nullptr;
+    for (int32_t m = 0; m < count && !name; ++m) {
       const ClanMemberRow& r = members[m].member;
-      if (SameId(r.userId, tvStr_Text(&e.id))) {
-        if (*tvStr_Text(&r.name) && std::strcmp(tvStr_Text(&r.name), tvStr_Text(&e.sName)) != 0)
-          tvStr_Assign(&e.sName, tvStr_Text(&r.name));
-        break;
-      }
+      if (SameId(r.userId, tvStr_Text(&e.id)) && *tvStr_Text(&r.name) && !SameId(r.name, tvStr_Text(&e.sName)))
+        name = &r.name;
     }
+    for (int32_t m = 0; m < formerCount && !name; ++m)
+      if (SameId(former[m].userId, tvStr_Text(&e.id)) && *tvStr_Text(&former[m].name) &&
+          !SameId(former[m].name, tvStr_Text(&e.sName)))
+        name = &former[m].name;
+    if (name) tvStr_Assign(&e.sName, Shown(*name).c_str());
   }
 }
 
@@ -740,8 +748,12 @@ void FillRow(void* context, const cliplist::Row& row) {
 void RunMenu(const PanelObjects& o, int32_t* w, int32_t mode) {
   const auto entries = Entries();
   const int32_t slot = w[kMenuMessage];
-  const bool valid = w[kMenuOpen] && slot >= 0 && slot < static_cast<int32_t>(entries.size());
-  if (!valid) return;
+  if (!w[kMenuOpen]) return;
+  // The message left the list (the chat moved it past the oldest): nothing to act on.
+  if (slot < 0 || slot >= static_cast<int32_t>(entries.size())) {
+    w[kMenuOpen] = 0;
+    return;
+  }
   const ClanChatEntry& e = entries[static_cast<size_t>(slot)];
   if (sb::Clicked(o.profileButton)) {
     const int32_t member = MemberIndex(e);
