@@ -756,6 +756,7 @@ Definition BuildSampleScreen() {
     ClanMembersShape(id, &parent, &type, &scriptClass, &visible);
     ClanHomeShape(id, &parent, &type, &scriptClass, &visible);  // after the members' header it takes
     ClanChatShape(id, &parent, &type, &scriptClass, &visible);  // after the members screen's, which holds 1680
+    ClanChatPanelShape(id, &parent, &type, &scriptClass, &visible);
     ChestScreenShape(id, &parent, &type, &scriptClass, &visible);  // after the QR card's count, which it takes
     // After the match tree, whose title header it hangs, and the chest screen, whose range
     // ends in its root and dim layer.
@@ -848,6 +849,7 @@ Definition BuildSampleScreen() {
   AddClanMembersLooks(d, font);
   AddClanHomeLooks(d, font);
   AddClanChatLooks(d, font);
+  AddClanChatPanelLooks(d, font);
   AddChestScreenLooks(d, font);
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);

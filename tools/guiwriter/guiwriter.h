@@ -666,6 +666,10 @@ void AddClanHomeLooks(Definition& d, int32_t font);
 // The clan chat screen 1680 (clanchat.cpp), after the members screen's range, which holds 1680.
 bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanChatLooks(Definition& d, int32_t font);
+// The clan chat's message lists: the chat screen's 23396-24247 and the match chat's
+// 6459-7333, each with ten rows of eighty objects (clanchatpanel.cpp).
+bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanChatPanelLooks(Definition& d, int32_t font);
 // The badges' textures (the sample BadgeSet and Badges rows name them; set 2's ribbon tip
 // has none) and the viewers' models, at the end of the texture and model lists.
 namespace badgelooks {

@@ -31,6 +31,7 @@ std::span<const blockfix::ObjectRow> Fixture_ClanMembers();  // fixture_clanmemb
 std::span<const blockfix::ObjectRow> Fixture_ClanInbox();  // fixture_claninbox.cpp
 std::span<const blockfix::ObjectRow> Fixture_ClanChat();  // fixture_clanchat.cpp
 std::span<const int32_t> Fixture_ClanChatBlocks();
+std::span<const blockfix::ObjectRow> Fixture_ClanChatLists();  // fixture_clanchatlists.cpp: both chat lists
 std::span<const blockfix::ObjectRow> Fixture_Inbox();  // fixture_inbox.cpp: the rewards section
 std::span<const int32_t> Fixture_ClanOverlayCurves();
 // Texture names the won boxes' icons look up (fixture_wonboxes.cpp).

@@ -202,7 +202,7 @@ bool Rig::Start() {
                     Fixture_Leaderboards, Fixture_League, Fixture_Achievements, Fixture_Settings, Fixture_Rename,
                     Fixture_Profile, Fixture_Badges, Fixture_ClanEdit, Fixture_ClanComposer, Fixture_Clubs,
                     Fixture_Equipment, Fixture_ClanMembers, Fixture_ClanInbox, Fixture_Tours,
-                    Fixture_Practice, Fixture_TourPopups, Fixture_Inbox})
+                    Fixture_Practice, Fixture_TourPopups, Fixture_Inbox, Fixture_ClanChatLists})
     for (const blockfix::ObjectRow& r : area()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanOverlay()) areas.push_back(r);
   for (const blockfix::ObjectRow& r : Fixture_ClanLeague()) areas.push_back(r);

@@ -23,4 +23,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanChatScreen_Decls(out);
   ClanHudChat_Decls(out);
   ClanShareBox_Decls(out);
+  ClanChatPanel_Decls(out);
 }

@@ -86,4 +86,5 @@ void ClanHome_Decls(std::vector<HandlerDecl>& out);        // clanhome.cpp: 1678
 void ClanChatScreen_Decls(std::vector<HandlerDecl>& out);  // chatscreen.cpp: 1680
 void ClanHudChat_Decls(std::vector<HandlerDecl>& out);     // hudchat.cpp: 2275
 void ClanShareBox_Decls(std::vector<HandlerDecl>& out);    // sharebox.cpp: 2087
+void ClanChatPanel_Decls(std::vector<HandlerDecl>& out);  // chatpanel.cpp: 1681, 23399-24228
 void ClanScreens_Decls(std::vector<HandlerDecl>& out);

@@ -159,6 +159,7 @@ constexpr uint32_t kChatRectY = 72;
 }  // namespace
 
 std::span<const TplTable> SocialClanChatTables() { return kChatTables; }
+std::span<const TplRow> SocialClanChatRowRows() { return kChatRowRows; }
 
 void OwnerHeightToY(int32_t id, const void* /*params*/) {
   HandlerScope scope(id);

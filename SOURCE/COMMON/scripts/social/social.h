@@ -7,6 +7,8 @@
 // The social screens' element blocks: each a set of template tables over its ids.
 std::span<const TplTable> SocialChatCornerTables();  // 6135-6458: chat buttons, quick-chat pickers
 std::span<const TplTable> SocialClanChatTables();    // 6459-7333: in-match clan chat window
+// One message row of the clan chat (offsets from the row): the chat screen's rows copy it.
+std::span<const TplRow> SocialClanChatRowRows();
 std::span<const TplTable> SocialHomeTables();        // 7369-7841: home layer
 std::span<const TplTable> SocialBagFrameTables();     // 9135-9181: bag screen frame, toggle tabs
 std::span<const TplTable> SocialBagClubSlotTables();  // 9182-9759: club slot cards

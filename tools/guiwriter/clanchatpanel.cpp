@@ -1,0 +1,170 @@
+// The sample definition's clan chat message lists, one for each place the chat shows: the
+// chat screen's (the list view 23396 and its objects to 24247, the rows 23401-24200 and the
+// measuring text 24201) and the match chat's (6459-7333, its rows 6478-7277). Each list:
+// the view (a touch area whose top-left corner holds the scrolled content), the scroll
+// element, the rows' parent with ten rows of eighty objects, the unread divider, the menu
+// with its profile and report buttons, and the info box. Both hang hidden under the menus'
+// layer root until their screen shows them.
+#include "guiwriter/guiwriter.h"
+
+namespace guiwriter {
+namespace clanchatlooks {
+constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
+constexpr uint8_t kButtonClass = 2, kElementClass = 3;
+constexpr int32_t kRowStride = 80, kRows = 10;
+
+// One list's objects.
+struct ChatList {
+  int32_t first, last;  // the ids it claims
+  int32_t view, content, scroll, rowParent, firstRow, divider, menu, profile, report, reportText, info, infoText;
+  int32_t measure;      // 0: the other list's
+};
+constexpr ChatList kLists[] = {
+    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201},
+    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0},
+};
+// The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
+// area is placed by its rectangle, its content by the content's transform.
+constexpr float kViewW = 1000, kViewH = 1230, kViewX = 960, kViewY = 1500;
+
+// A row's parts by offset: the body (1) holds them, the shot card (19), the result card (40),
+// the replay button (68) and the avatar (76) hold the offsets after them up to the next
+// holder, so the row's objects stay in depth-first order.
+uint8_t PartType(int32_t offset) {
+  switch (offset) {
+    case 1: case 19: case 40: case 43: case 76: return kXform;
+    case 4: case 51: case 68: return kTouch;
+    case 6: case 11: case 23: case 42: case 44: case 49: case 77: case 79: return kImage;
+    case 15: case 16: case 18: case 27: case 29: case 31: case 33: case 38: case 39: case 50: case 65: case 66: case 75:
+      return kText;
+    default: return kPlain;
+  }
+}
+int32_t PartParent(int32_t offset) {
+  if (offset == 1) return 0;
+  if (offset > 19 && offset < 40) return 19;
+  if (offset > 40 && offset < 61) return 40;
+  if (offset > 68 && offset < 76) return 68;
+  if (offset > 76) return 76;
+  return 1;
+}
+
+const ChatList* ListOf(int32_t id) {
+  for (const ChatList& l : kLists)
+    if (id >= l.first && id <= l.last) return &l;
+  return nullptr;
+}
+}  // namespace clanchatlooks
+
+bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
+  using namespace clanchatlooks;
+  const ChatList* l = ListOf(id);
+  if (!l) return false;
+  *scriptClass = 0;
+  *visible = true;
+  *type = kPlain;
+  const int32_t rowsEnd = l->firstRow + kRows * kRowStride;
+  if (id == l->first) {
+    *parent = 0, *visible = false;  // the chat's screen shows it
+    *type = id == l->view ? kTouch : kXform;
+  } else if (id < l->view) {
+    *parent = l->first;
+  } else if (id == l->view) {
+    *parent = l->first, *type = kTouch;
+  } else if (id == l->content) {
+    *parent = l->view, *type = kXform;
+  } else if (id < l->scroll) {
+    *parent = l->content;
+  } else if (id == l->scroll) {
+    *parent = l->content, *type = kXform, *scriptClass = kElementClass;  // its scroll handler moves it
+  } else if (id == l->rowParent) {
+    *parent = l->scroll, *type = kXform;
+  } else if (id >= l->firstRow && id < rowsEnd) {
+    const int32_t row = l->firstRow + (id - l->firstRow) / kRowStride * kRowStride, offset = (id - l->firstRow) % kRowStride;
+    if (offset == 0) {
+      *parent = l->rowParent, *type = kXform, *visible = false;  // shown when it holds an item
+    } else {
+      *type = PartType(offset);
+      *parent = row + PartParent(offset);
+    }
+  } else if (id <= l->divider) {
+    *parent = l->scroll;
+    if (id == l->measure) *type = kText, *visible = false;
+    if (id == l->divider) *type = kImage, *visible = false;
+  } else if (id < l->menu) {
+    *parent = l->content;
+  } else if (id == l->menu || id == l->info) {
+    *parent = l->content, *type = kImage, *visible = false;
+  } else if (id < l->report) {
+    *parent = l->menu;
+    if (id == l->profile) *type = kTouch;
+  } else if (id == l->report) {
+    *parent = l->menu, *type = kTouch;
+  } else if (id < l->info) {
+    *parent = l->report;
+    if (id == l->reportText) *type = kText;
+  } else if (id <= l->infoText) {
+    *parent = l->info;
+    if (id == l->infoText) *type = kText;
+  } else {
+    *parent = l->first;
+  }
+  if (*type == kTouch) *scriptClass = kButtonClass;
+  return true;
+}
+
+void AddClanChatPanelLooks(Definition& d, int32_t font) {
+  using namespace clanchatlooks;
+  constexpr uint32_t kBack = 0xFF20344Au, kWhite = 0xFFFFFFFFu, kDark = 0xFF1F1F1Fu, kSoft = 0xFFB0C8E0u,
+                     kBubble = 0xFFE8EEF4u, kCard = 0xFFD6E4F0u, kGold = 0xFFF2C230u, kMenu = 0xFF2E4A66u,
+                     kButton = 0xFF3FA04Au;
+  for (const ChatList& l : kLists) {
+    for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", 1);
+    // The view: a dark field centred on the canvas; the content's origin at its top-left.
+    SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
+    d.Set(l.content, "x", kViewX - kViewW * 0.5f);
+    d.Set(l.content, "y", kViewY - kViewH * 0.5f);
+    if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
+    SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);
+    SampleRect(d, l.menu, kViewW * 0.5f, 0, 360, 220, kMenu);
+    SampleRect(d, l.profile, 0, -50, 320, 80, kButton);
+    SampleRect(d, l.report, 0, 50, 320, 80, kButton);
+    SampleText(d, font, l.reportText, 0, 0, 300, 60, "", kWhite);
+    SampleRect(d, l.info, kViewW * 0.5f, 0, 520, 140, kMenu);
+    SampleText(d, font, l.infoText, 0, 0, 480, 110, "", kWhite);
+    for (int32_t k = 0; k < kRows; ++k) {
+      const int32_t r = l.firstRow + k * kRowStride;
+      // The bubble, its touch area and tail; the panel sizes and places them per message.
+      SampleRect(d, r + 4, 0, 0, 530, 120, kWhite);
+      SampleRect(d, r + 6, 0, 0, 530, 120, kBubble);
+      SampleRect(d, r + 11, 0, 0, 24, 24, kBubble);
+      SampleText(d, font, r + 15, 0, 0, 300, 40, "", kDark);
+      SampleText(d, font, r + 16, 0, 0, 200, 40, "", kDark);
+      SampleText(d, font, r + 18, 0, 0, 735, 60, "", kDark);
+      SampleText(d, font, r + 65, 0, 0, 200, 36, "", kDark);
+      SampleText(d, font, r + 66, 0, 0, 500, 36, "", kDark);
+      // The avatar with its picture and online dot.
+      SampleRect(d, r + 77, 0, 0, 90, 90, kSoft);
+      SampleRect(d, r + 79, 35, 35, 22, 22, kButton);
+      // The shared shot's card: the clans, the score line, the replay button.
+      SampleRect(d, r + 23, 0, 20, 480, 220, kCard);
+      SampleText(d, font, r + 39, 0, -150, 440, 40, "", kDark);
+      SampleText(d, font, r + 27, -120, -80, 220, 40, "", kDark);
+      SampleText(d, font, r + 29, 120, -80, 220, 40, "", kDark);
+      SampleText(d, font, r + 31, 120, -40, 220, 36, "", kDark);
+      SampleText(d, font, r + 33, 0, 0, 440, 40, "", kDark);
+      SampleText(d, font, r + 38, 0, 40, 440, 36, "", kDark);
+      SampleRect(d, r + 68, 0, 100, 260, 70, kButton);
+      SampleText(d, font, r + 75, 0, 0, 240, 50, "", kWhite);
+      // The tournament result's card: its panel, trophy, emblem, title and info button.
+      SampleRect(d, r + 42, 0, 0, 700, 170, kCard);
+      SampleRect(d, r + 44, -300, -50, 70, 70, kGold);
+      SampleRect(d, r + 49, 300, -50, 60, 60, kGold);
+      SampleText(d, font, r + 50, 0, -60, 460, 44, "", kDark);
+      d.Set(r + 43, "x", -330);
+      SampleRect(d, r + 51, 320, 60, 60, 60, kButton);
+    }
+  }
+}
+
+}  // namespace guiwriter
