@@ -19,4 +19,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanSeason_Decls(out);
   ClanInbox_Decls(out);
   ClanMembers_Decls(out);
+  ClanShare_Decls(out);
 }

@@ -20,6 +20,7 @@
 #include "gui/objxform.h"
 #include "gui/panel.h"
 #include "gui/place.h"
+#include "gui/scalar.h"
 #include "gui/scroll.h"
 #include "gui/state.h"
 #include "net/backend/backend.h"
