@@ -14,7 +14,6 @@
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/obj.h"
-#include "gui/panel.h"
 #include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/state.h"
@@ -122,7 +121,7 @@ void Enter(int32_t id, int32_t* w) {
   const ClanTournamentScoreView* v = View();
   for (int32_t i = 0; i < 3; ++i) {
     const TournamentStageRow* st = v ? tvTours.stages.Get(v->stageRows[i]) : nullptr;
-    sb::TextIfText(kTabLabels[i], st ? st->textIdShort : 0);
+    if (st) sb::TextIfText(kTabLabels[i], st->textIdShort);
   }
   w[kShownWord] = -1;
   w[kChosenWord] = CurrentRound();
@@ -260,14 +259,7 @@ void RunClanTournamentCard(int32_t id, const void*) {
   if (HandlerPhase == kPhaseExit) Exit(w);
 }
 
-namespace {
-// The card's body panel: the body scales in and greys while covered; the root refuses
-// taps while the card is hidden or covered.
-constexpr PanelRow kCardPanels[] = {
-    PopupScalePanel(membercard::kBodyPanel, membercard::kBody, membercard::kCardShown, PanelDim::kFirstChild)};
-}  // namespace
-
 void TournamentMemberCard_Decls(std::vector<HandlerDecl>& out) {
+  // Its body panel 1903 is the shop panels' row.
   out.push_back({membercard::kCard, RunClanTournamentCard, nullptr, (kProfileSlotWord + 1) * 4});
-  if (!tvPanel_BuildDecls("tournament card", kCardPanels, out)) tvLog_Printf("tournament: card panel refused");
 }
