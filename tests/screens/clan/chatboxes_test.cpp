@@ -296,6 +296,11 @@ TEST_F(MemberCardTest, AnotherPlayersTabsWaitForTheirRecordsAndAFailureClosesThe
   At(kNow, 40);
   EXPECT_FALSE(Showing(mc::kCard));
   EXPECT_EQ(Other()->failed, 0);
+  // An id the call cannot carry fetches nothing: the card closes rather than show no rounds.
+  Player(std::string(kCallDataBytes, 'u').c_str(), "");
+  Open(mc::kCard);
+  EXPECT_FALSE(Showing(mc::kCard));
+  EXPECT_EQ(Count(Calls(), "GetUserData"), 2);
 }
 
 TEST_F(MemberCardTest, ClanShowsOnlyForALongIdAndTheBanBoxOnlyWhileTheBanHolds) {
