@@ -50,7 +50,7 @@ void Record() {
     sb::SetWord(matchid::kTurnSetUp, kRecordRequestWord, 1);
     sb::SetWord(share::kScreen, share::kShareVideo, 0);
     sb::SetWord(share::kSidePanel, share::kPanelOpen, 0);
-    sb::SetWord(share::kScreen, kHostRequestedPanel, share::kReplay);
+    sb::SetWord(share::kScreen, share::kNext, share::kReplay);  // the share screen goes on to the replay
     Close();
   }
 }
