@@ -35,6 +35,7 @@ namespace cs = clanshare;
 constexpr int32_t kLast = 37278;
 std::vector<HandlerDecl> g_decls;
 HandlerFn g_box = nullptr, g_hub = nullptr;
+const void* g_boxRow = nullptr;  // the box's row of the clan box table
 
 uint8_t TypeOf(int32_t id) {
   for (int32_t t : {cb::kTitle, cb::kBody, cb::kOneLabel, cb::kStripText, cs::kHubTitle, cs::kRecordLabel,
@@ -48,7 +49,7 @@ uint8_t TypeOf(int32_t id) {
 
 void Pass(HandlerFn fn, int32_t id, int32_t phase) {
   HandlerPhase = phase;
-  fn(id, nullptr);
+  fn(id, id == cb::kChatBanBox ? g_boxRow : nullptr);
 }
 int32_t Count(const std::string& all, const char* what) {
   int32_t n = 0;
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ClanBoxes_Decls(own);
   ClanShare_Decls(own);
   for (const HandlerDecl& d : own) {
-    if (d.id == cb::kChatBanBox) g_box = d.fn, g_decls.push_back(d);
+    if (d.id == cb::kChatBanBox) g_box = d.fn, g_boxRow = d.params, g_decls.push_back(d);
     if (d.id == share::kShareHub) g_hub = d.fn, g_decls.push_back(d);
   }
   if (!g_box || !g_hub) __builtin_trap();
