@@ -150,11 +150,12 @@ void Enter(int32_t id, int32_t* w) {
 
 // The tabs once the records are in, and the scorecard of the chosen round.
 void Rounds(int32_t* w) {
-  const auto* p = reinterpret_cast<OtherTournamentsPollState*>(
+  auto* p = reinterpret_cast<OtherTournamentsPollState*>(
       tvHandler_StateAtLeast(kOtherTournamentsPollerId, sizeof(OtherTournamentsPollState) / 4));
   if (p && p->callId != 0) return;
+  // Only another player's records are fetched: the own card has no failure to close on.
   if (p && p->failed && !w[kOwnWord]) {
-    reinterpret_cast<OtherTournamentsPollState*>(const_cast<OtherTournamentsPollState*>(p))->failed = 0;
+    p->failed = 0;
     Close();
     return;
   }
