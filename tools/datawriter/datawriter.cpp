@@ -494,6 +494,15 @@ std::string ClanCreateLanguage() {
   return WriteTexts(texts);
 }
 
+std::string SampleLanguageWith(const std::vector<std::pair<int64_t, std::string>>& extra) {
+  std::vector<std::pair<int64_t, std::string>> texts = SampleTexts();
+  for (const auto& [id, text] : extra) {
+    std::erase_if(texts, [id = id](const auto& t) { return t.first == id; });
+    texts.emplace_back(id, text);
+  }
+  return WriteTexts(texts);
+}
+
 std::string ShopLanguage() {
   std::vector<std::pair<int64_t, std::string>> texts = SampleTexts();
   for (auto& text : ShopTexts()) texts.push_back(std::move(text));

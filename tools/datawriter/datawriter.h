@@ -87,6 +87,8 @@ constexpr int64_t kLeagueDivisions = 8, kLeaguePrizeSet = 1;
 std::string SampleLanguage();
 // The sample texts with the create clan screen's labels, prompts and join types.
 std::string ClanCreateLanguage();
+// The sample texts with more (an id already there takes the new text).
+std::string SampleLanguageWith(const std::vector<std::pair<int64_t, std::string>>& extra);
 // Settings 52 of the sample: the gems a clan costs, within the fixture player's 345.
 constexpr int64_t kSampleClanPrice = 300;
 std::string SampleMainFile();

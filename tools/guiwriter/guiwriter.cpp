@@ -726,6 +726,7 @@ Definition BuildSampleScreen() {
     ClanOverlayShape(id, &parent, &type, &scriptClass, &visible);
     ClanComposerShape(id, &parent, &type, &scriptClass, &visible);
     ClanInboxShape(id, &parent, &type, &scriptClass, &visible);
+    ClanChatBoxesShape(id, &parent, &type, &scriptClass, &visible);
     TournamentScreenShape(id, &parent, &type, &scriptClass, &visible);
     RankScreenShape(id, &parent, &type, &scriptClass, &visible);
     EventsHubShape(id, &parent, &type, &scriptClass, &visible);
@@ -854,6 +855,7 @@ Definition BuildSampleScreen() {
   AddClanOverlayLooks(d, font);
   AddClanComposerLooks(d, font);
   AddClanInboxLooks(d, font);
+  AddClanChatBoxesLooks(d, font);
   AddEquipPopupLooks(d, font);
   AddGiftingScreenLooks(d, font);
 

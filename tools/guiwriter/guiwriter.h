@@ -601,6 +601,10 @@ void AddClanComposerLooks(Definition& d, int32_t font);
 // custom message 2036, and their objects 28097-28760 and 37114-37154 (claninbox.cpp).
 bool ClanInboxShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanInboxLooks(Definition& d, int32_t font);
+// The clan chat boxes: the clan dialog box's frame, the share hub and the clan tournament
+// member card (clanchatboxes.cpp).
+bool ClanChatBoxesShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
+void AddClanChatBoxesLooks(Definition& d, int32_t font);
 // The profile pop-ups' panels and states 1740/1741, 1756/1757, 1760/1761 and their element
 // block 29031-29201 (profilepopups.cpp).
 bool ProfilePopupShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

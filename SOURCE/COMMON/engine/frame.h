@@ -47,6 +47,9 @@ struct FrameState {
   // 60-tick frame-rate average.
   int64_t rateWindowStart = 0;
   int32_t rateWindowTicks = 0;
+  // Raised (non-zero) when a match outlives the time its play stops (global 68); the
+  // match group consumes it and leaves the match.
+  float playStopFlag = 0;
 };
 
 extern FrameState tvFrame;

@@ -14,6 +14,7 @@
 #include "engine/str.h"
 #include "game/data/user.h"
 #include "game/data/clanbadge.h"
+#include "game/data/stateblock.h"
 
 #include <algorithm>
 #include <climits>
@@ -267,6 +268,15 @@ const char* FormatClanNoticeText() {
   const ServiceNotices& n = tvServiceNotices;
   NoticeText(std::span<char>(text), n.clanNoticeEnd, n.clanNoticeText, n.clanFallbackText);
   return text;
+}
+
+void ShowClanNoticePopup() {
+  constexpr int32_t kClanNoticeTitle = 290;
+  ServiceNoticePopup& p = tvServiceNoticePopup;
+  const char* text = FormatClanNoticeText();
+  if (std::strcmp(p.text, text) != 0) tvStr_SafeCopy(std::span<char>(p.text), text);
+  p.title = kClanNoticeTitle;
+  stateblock::RequestPopup(kServiceNoticePopupId);
 }
 
 void tvSchedule_Reset() {

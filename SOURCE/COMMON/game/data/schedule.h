@@ -46,4 +46,7 @@ void ShowChatNoticePopup();
 // The clan notice: its text with the time left, else its fallback text, else "". The
 // text stays valid until the next call.
 const char* FormatClanNoticeText();
+// The clan notice in the notice pop-up (1796, title 290), requested on the pop-up layer:
+// what a clan button does while the clans are switched off.
+void ShowClanNoticePopup();
 void tvSchedule_Reset();

@@ -561,6 +561,11 @@ const HandlerDecl kClanDecls[] = {
 
 }  // namespace
 
+bool ClanChatBanHolds(int32_t now) {
+  const ClanReplyState* r = ClanReplies();
+  return r && (r->chatBanned != 0 || (r->chatSuspendedUntil > 0 && r->chatSuspendedUntil > now));
+}
+
 bool SameClanId(const char* a, const char* b) {
   return a && b && strlen(a) >= kMinClanIdLength && strlen(b) >= kMinClanIdLength && strcmp(a, b) == 0;
 }

@@ -111,6 +111,8 @@ ClanListRow* ClanRows(int32_t handleWord);
 
 void PollClanReplies();
 void PollClanListReplies();
+// The clan chat is barred to the user: a ban, or a suspension that ends after now.
+bool ClanChatBanHolds(int32_t now);
 
 // "Clan"/"GetInboxMessages", its call id left in tvClanScreens.inboxCallId for the inbox
 // poller to follow (replacing and dropping one still waiting there); 0 when nothing was

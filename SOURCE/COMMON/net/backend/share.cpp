@@ -513,8 +513,8 @@ void ShScreenUpdate(int32_t* w) {
       w[kNext] = kReplay;
       LowerScreenTransitionCounts(kPopupContainerStateId, 1);
     } else {
-      if (w[kLeaveScreen] == kReplayListScreen) ShSetWord(kClanSharePopup, kClanShareMode, 2);
-      ShSetWord(kPopupContainerStateId, kHostRequestedPanel, kClanSharePopup);
+      if (w[kLeaveScreen] == kReplayListScreen) ShSetWord(kShareHub, kHubSharedWord, kHubShared);
+      ShSetWord(kPopupContainerStateId, kHostRequestedPanel, kShareHub);
     }
   }
   // Out once the panel has closed.
@@ -528,8 +528,8 @@ void ShScreenExit(int32_t* w) {
   w[kShareVideo] = 0;
   tvObj_Show(kRootObject, 0.0f);
   tvObj_Show(kBanner, 0.0f);
-  ShSetWord(kClanSharePopup, kClanShareMode, 0);
-  ShSetWord(kClanSharePopup, kClanShareWord12, 0);
+  ShSetWord(kShareHub, kHubSharedWord, 0);
+  ShSetWord(kShareHub, kHubLabelWord, 0);
 }
 
 void StateShareScreen(int32_t id, const void*) {

@@ -62,8 +62,11 @@ constexpr int32_t kShareAchievement = 33;
 constexpr int32_t kSharingGlobal = 56;
 // The flash's leave screen.
 constexpr int32_t kFlashLeaveScreen = 1327;
-// The clan-share pop-up (2089) and its mode word; the replay list screen that asks mode 2.
-constexpr int32_t kClanSharePopup = 2089, kClanShareMode = 11, kClanShareWord12 = 12, kReplayListScreen = 1680;
+// The share hub (2089, the clan-share pop-up) and its words: the shared state (kHubShared
+// once a replay went into the clan chat, or when the replay came from the chat screen
+// 1680) and whether its chat button took the "shared" label.
+constexpr int32_t kShareHub = 2089, kHubSharedWord = 11, kHubLabelWord = 12, kHubShared = 2;
+constexpr int32_t kReplayListScreen = 1680;
 // The pop-up 2252 asks for.
 constexpr int32_t kSmallPopup = 1737;
 }  // namespace share

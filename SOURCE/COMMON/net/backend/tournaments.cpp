@@ -368,7 +368,12 @@ void RequestOtherUserData(const char* userId) {
   OtherTournamentsPollState* p = PollerState<OtherTournamentsPollState>(kOtherTournamentsPollerId);
   if (!p) return;
   const std::string escaped = tvBackend_JsonEscaped(userId);
-  if (!SetCallData("\"Id\":\"%s\"", escaped.c_str())) return;
+  // An id too long for the call data fetches nothing: a failure, not records that came.
+  if (!SetCallData("\"Id\":\"%s\"", escaped.c_str())) {
+    p->callId = 0;
+    p->failed = 1;
+    return;
+  }
   const int32_t id = SendServiceCall("User", "GetUserData", 1, 1);
   p->callId = id > 0 ? id : 0;
   if (id <= 0) p->failed = 1;

@@ -43,12 +43,7 @@ int32_t StateActivePass(int32_t id) {
   return block ? reinterpret_cast<const StateRecord*>(block)->active : 0;
 }
 
-bool ChatBanned() {
-  const ClanReplyState* replies = ClanReplies();
-  if (!replies) return false;
-  if (replies->chatBanned != 0) return true;
-  return replies->chatSuspendedUntil != 0 && replies->chatSuspendedUntil > GetServerTime();
-}
+bool ChatBanned() { return ClanChatBanHolds(GetServerTime()); }
 
 bool InClan() { return tvUserClan.inClan != 0; }
 

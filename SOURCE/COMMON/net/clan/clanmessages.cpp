@@ -21,6 +21,7 @@
 #include "net/backend/clans.h"
 #include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
+#include "net/backend/share.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
 
@@ -41,7 +42,6 @@ constexpr int32_t kPopupAlreadyInClan = 2059, kPopupBanned = 2082;
 constexpr int32_t kClanAreaRoot = 1634, kClanAreaInboxTimerWord = 14;
 constexpr int32_t kClanScreen = 1679, kClanScreenSentWord = 18;
 constexpr int32_t kClanChatScreen = 1680, kClanChatRefreshWord = 12;
-constexpr int32_t kShareHub = 2089, kShareHubSharedWord = 11;
 constexpr int32_t kActiveWord = 2;  // a state's active-pass word
 // A chat suspension reaching this far past server time (180 days) is a ban.
 constexpr int64_t kLongChatBanSeconds = 15552000;
@@ -472,7 +472,7 @@ int32_t PostClanMessage(const char* text, int32_t kind) {
     clanmessages::SetWord(kClanScreen, kClanScreenSentWord, clanmessages::GetWord(kClanScreen, kClanScreenSentWord) + 1);
     clanmessages::SetWord(clanmessages::kClanChatScreen, clanmessages::kClanChatRefreshWord, 1);
   }
-  if (kind == 7) clanmessages::SetWord(clanmessages::kShareHub, clanmessages::kShareHubSharedWord, 2);
+  if (kind == 7) clanmessages::SetWord(share::kShareHub, share::kHubSharedWord, share::kHubShared);
   return result;
 }
 

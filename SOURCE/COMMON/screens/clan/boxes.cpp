@@ -41,6 +41,7 @@
 namespace clanboxes {
 namespace {
 using stateblock::Clicked;
+constexpr int32_t kBanStripText = 2718;
 constexpr int32_t kOk = 265, kExpiryWord = 12, kInviteKind = 12, kMaxSeconds = 0x7fffffff;
 constexpr auto kT = BodyForm::kText, kC = BodyForm::kCountdown;
 constexpr auto kNo = Countdown::kNone;
@@ -61,6 +62,22 @@ constexpr ClanBoxRow Action(int32_t id, Layout layout, int32_t title, TextArg ti
           kShut, 0, false, layout, titleArg, bodyArg, method, dataKey, action, roleShift, roleSet};
 }
 constexpr auto kTwo = Layout::kTwoButtons;
+
+// The chat-ban box: the tall frame with the information strip, without the progress bar;
+// its title and body follow the ban's mode.
+constexpr ClanBoxRow ChatBanBox() {
+  ClanBoxRow r{kChatBanBox, 2593, 2594, kOk, kC, Countdown::kChatBan, kBanLastSecondWord, true, -13.0f, 650.0f,
+               340.0f, 160.0f, 420.0f, 320.0f, 0, kKeep, kShut, 0, false};
+  r.oneLowering = true;
+  return r;
+}
+// The notice that screen recording is not available.
+constexpr ClanBoxRow RecordingNoticeBox() {
+  ClanBoxRow r = Notice(kRecordingNotice, 2633, 2634);
+  r.oneLowering = true;
+  r.chatOnExit = true;
+  return r;
+}
 constexpr auto kNoArg = TextArg::kNone;
 
 constexpr ClanBoxRow kRows[] = {
@@ -93,6 +110,8 @@ constexpr ClanBoxRow kRows[] = {
     Notice(2083, 2395, 2467, kC, Countdown::kMessageExpiry, 11),
     Notice(2084, 2690, 2691, kC, Countdown::kNudge, 10),
     Notice(2085, 2703, 2704),
+    ChatBanBox(),
+    RecordingNoticeBox(),
     Action(2070, kTwo, 1905, kNoArg, 2347, TextArg::kNameRoleAbove, 0, "Promote", "ToBePromotedUserId", kMemberPromote,
            -1),
     Action(2077, kTwo, 1905, kNoArg, 2336, TextArg::kName, 0, "Promote", "ToBePromotedUserId", kMemberHandOver, 0, 1),
@@ -196,6 +215,12 @@ bool Remaining(const ClanBoxRow& row, int32_t* w, int32_t now, bool entering, in
       *left = m ? Until(static_cast<double>(tvSetting(69)) + m->tna, now) : 0;
       return true;
     }
+    case Countdown::kChatBan: {
+      if (w[kBanModeWord] != 2) return false;
+      const ClanReplyState* r = ClanReplies();
+      *left = r ? r->chatSuspendedUntil - now : 0;
+      return true;
+    }
     case Countdown::kNone: break;
   }
   return false;
@@ -204,7 +229,7 @@ bool Remaining(const ClanBoxRow& row, int32_t* w, int32_t now, bool entering, in
 // The body is a game text used as a format: through the checked formatter only.
 void RenderCountdown(const ClanBoxRow& row, int32_t left) {
   char text[1024];
-  tvStr_Format(text, tvGameText(row.body), FormatDurationText(left, 3));
+  tvStr_Format(text, tvGameText(row.body), FormatDurationText(std::max(left, 0), 3));
   stateblock::SetTextIfText(kBody, text);
 }
 
@@ -232,8 +257,48 @@ void CountdownClosed(const ClanBoxRow& row, int32_t* w) {
   stateblock::SetWord(kProfilePopupId, kProfileRefreshWord, stateblock::Word(kProfilePopupId, 2) == kPhaseUpdate ? 1 : 0);
 }
 
+// 2081's enter: a ban (mode 1) or a suspension counting down (mode 2); with neither the
+// box closes at once and keeps what it showed before.
+void ChatBanEnter(const ClanBoxRow& row, int32_t* w) {
+  tvObj_Show(kRoot, 1.0f);
+  tvObj_Show(kOneRow, 1.0f);
+  tvObj_Show(kSpare, 0.0f);
+  tvObj_Show(kLeftRow, 0.0f);
+  tvObj_Show(kRightRow, 0.0f);
+  const ClanReplyState* r = ClanReplies();
+  const int32_t mode = r && r->chatBanned != 0 ? 1 : r && r->chatSuspendedUntil >= 1 ? 2 : 0;
+  if (mode == 0) {
+    Close();
+    w[kClosedWord] = 1;
+    return;
+  }
+  w[kBanModeWord] = mode;
+  if (mode == 1) {
+    stateblock::SetTextIfText(kTitle, tvGameText(2591));
+    stateblock::SetTextIfText(kBody, tvGameText(2592));
+  } else {
+    const int32_t now = GetServerTime();
+    stateblock::SetTextIfText(kTitle, tvGameText(row.title));
+    w[row.lastWord] = now;
+    RenderCountdown(row, r->chatSuspendedUntil - now);
+  }
+  SetHeight(kBody, row.bodyHeight);
+  SetHeight(kInnerPanel, row.innerHeight);
+  stateblock::SetTextIfText(kOneLabel, tvGameText(row.label));
+  SetY(kTitleHolder, row.titleY);
+  SetY(kOneRow, row.rowY);
+  tvObj_Show(kStrip, 1.0f);
+  tvPlace_SetY(kStrip, 160.0f);
+  stateblock::SetTextIfText(kStripText, tvGameText(kBanStripText));
+  SetHeight(kFrame, row.frameHeight);
+}
+
 void Enter(const ClanBoxRow& row, int32_t* w) {
   w[kClosedWord] = 0;
+  if (row.countdown == Countdown::kChatBan) {
+    ChatBanEnter(row, w);
+    return;
+  }
   tvObj_Show(kRoot, 1.0f);
   if (row.rows) {
     tvObj_Show(kOneRow, 1.0f);
@@ -261,9 +326,18 @@ void Enter(const ClanBoxRow& row, int32_t* w) {
 }
 
 void Update(const ClanBoxRow& row, int32_t* w) {
-  if (Clicked(kClose)) Close();
+  if (row.oneLowering) {
+    if (Clicked(kClose) || Clicked(kOneButton)) {
+      Close();
+      w[kClosedWord] = 1;
+    } else if (row.countdown == Countdown::kChatBan && Clicked(kHelp)) {
+      OpenSupportFaq(1071, "Clans", 1);
+    }
+  } else {
+    if (Clicked(kClose)) Close();
+  }
   // Separately: close and OK in one pass lower the layer twice.
-  if (Clicked(kOneButton)) {
+  if (!row.oneLowering && Clicked(kOneButton)) {
     if (row.ok == OkAction::kStore) {
       using namespace matchoptions;
       stateblock::SetWord(kShopScreen, kShopJump, 1);  // the gem packs
@@ -280,7 +354,10 @@ void Update(const ClanBoxRow& row, int32_t* w) {
   if (now == w[row.lastWord] || !Remaining(row, w, now, false, &left)) return;
   w[row.lastWord] = now;
   RenderCountdown(row, left);
-  if (left <= 0) CountdownClosed(row, w);
+  if (left > 0) return;
+  CountdownClosed(row, w);
+  // The suspension ran out: the clan profile brings the ban values again, once.
+  if (row.countdown == Countdown::kChatBan) RequestClanProfile(tvStr_Text(&tvUserClan.clanId));
 }
 
 void RunClanBox(int32_t id, const void* params) {
@@ -302,6 +379,12 @@ void RunClanBox(int32_t id, const void* params) {
   if (HandlerPhase == kPhaseExit) {
     tvObj_Show(kRoot, 0.0f);
     SetHeight(kInnerPanel, row.innerExitHeight);
+    if (row.countdown == Countdown::kChatBan) {
+      tvObj_Show(kStrip, 0.0f);
+      tvPlace_SetHeight(kBody, 260.0f);
+      tvPlace_SetY(kStrip, 60.0f);
+    }
+    if (row.chatOnExit) CloseClanChatIfNotAllowed();
   }
   if (runChildren) tvState_RunChildren(id);
   tvHandler_Leave();
@@ -711,13 +794,14 @@ void RunMemberActionBox(int32_t id, const void* params) {
   tvHandler_Leave();
 }
 
-// The two panels that open the box: the same row under two ids, both scale and dim its body.
+// The panels that open the box: the same row under three ids, both scale and dim its body.
 constexpr PanelRow BoxPanel(int32_t id) {
   return {id, kPopupContainerStateId, 0.5f, 0.25f, PanelMotion::kScale, kPanelCurveScale, {kPanelBody}, 0, 0, 0,
           PanelDim::kFirstChild, kPanelBody, {{kRoot, kButtonBlockWord, kPanelHiddenCovered}}, kPanelShown, 0,
           nullptr, kPanelWords};
 }
-constexpr PanelRow kPanels[] = {BoxPanel(clanscreens::kBoxPanel), BoxPanel(clanscreens::kBoxPanel2053)};
+constexpr PanelRow kPanels[] = {BoxPanel(clanscreens::kBoxPanel), BoxPanel(clanscreens::kBoxPanel2053),
+                                BoxPanel(clanscreens::kBoxPanel2090)};
 }  // namespace
 
 void OpenMemberActionBox(int32_t box, const char* userId, const char* name, int32_t role) {

@@ -18,6 +18,7 @@ constexpr int32_t kRoot = 37195, kPanelBody = 37196, kPanelShown = 37204, kFrame
 constexpr int32_t kStrip = 37220, kHelp = 37221, kStripText = 37228, kBar = 37259, kBarFill = 37264,
                   kBarText = 37269, kThirdRow = 37270, kThirdButton = 37271, kThirdLabel = 37278;
 constexpr int32_t kUnbanBox = 2082;  // its first field is the user id to unban (a DynString)
+constexpr int32_t kChatBanBox = 2081, kRecordingNotice = 2091;
 constexpr int32_t kSwitchClanBox = 2060, kKickBox = 2072, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
 constexpr int32_t kProfileRefreshWord = 10;  // of the player profile pop-up
 
@@ -37,6 +38,8 @@ enum BoxWord : int32_t {
   kJoinClanWord = 10,  // 2060: DynString, the clan to join; then its step and result
   kSwitchStepWord = 12,
   kSwitchResultWord = 13,
+  kBanLastSecondWord = 10,  // 2081: the server second last shown
+  kBanModeWord = 11,        // 2081: 1 a ban, 2 a suspension with an end time
   kClosedWord = 15,        // a countdown box that closed itself: it does not close again
   kBoxWords = 16,
 };
@@ -49,6 +52,7 @@ enum class Countdown : uint8_t {
   kKickCooldown,     // 2078: "kickAt" + the own role's "KickCooldownSecs"
   kCustomMessage,    // 2079: "CusMSent" + Settings 53
   kNudge,            // 2084: the member's "tna" + Settings 69
+  kChatBan,          // 2081: the clan chat suspension's end (the clan replies' ban values)
 };
 enum class BodyForm : uint8_t { kText, kSetting50, kHeldName, kCountdown };
 // The member-action boxes' layouts; notices keep the frame their row describes.
@@ -79,6 +83,8 @@ struct ClanBoxRow {
   int32_t action = 0;              // MemberActionCode
   int8_t roleShift = 0;            // the other party's new role: the member's role plus this,
   int8_t roleSet = 0;              // or this when not 0
+  bool oneLowering = false;        // close and OK in one pass lower the layer once
+  bool chatOnExit = false;         // the exit lets the clan chat go when it is not wanted
 };
 // Writes a member-action box's fields (user id, name, role) and requests it on the
 // pop-up layer.

@@ -24,4 +24,5 @@ void ClanScreens_Decls(std::vector<HandlerDecl>& out) {
   ClanHudChat_Decls(out);
   ClanShareBox_Decls(out);
   ClanChatPanel_Decls(out);
+  ClanShare_Decls(out);
 }

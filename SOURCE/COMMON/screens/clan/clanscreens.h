@@ -16,6 +16,7 @@ enum ClanStateId : int32_t {
   kPickerPanel = 2014, kRegionPicker = 2015, kRegionList = 2016, kFilterPanel = 2018, kSearchFilter = 2019,
   kProfilePanel = 2020, kClanProfile = 2021, kProfileMembers = 2022, kProfileMedals = 2024,
   kBoxPanel = 2041, kFirstBox = 2042, kInviteConfirm = 2054, kLastBox = 2085, kBoxPanel2053 = 2053,
+  kBoxPanel2090 = 2090,
   kWelcomeReveal = 2110,
   // Founding and running a clan.
   kComposerPanel = 2005, kBadgeComposer = 2006, kBadgeForegroundList = 2009, kBadgeForegroundColourList = 2010,
@@ -63,13 +64,14 @@ void ClanIntro_Decls(std::vector<HandlerDecl>& out);    // intro.cpp: 1639, 1640
 void ClanPicker_Decls(std::vector<HandlerDecl>& out);   // picker.cpp: 2014, 2015, 2016
 void ClanFilter_Decls(std::vector<HandlerDecl>& out);   // filter.cpp: 2018, 2019
 void ClanProfile_Decls(std::vector<HandlerDecl>& out);  // profile.cpp: 2020, 2021, 2022, 2024
-void ClanBoxes_Decls(std::vector<HandlerDecl>& out);    // boxes.cpp: 2041-2085, 2053
+void ClanBoxes_Decls(std::vector<HandlerDecl>& out);    // boxes.cpp: 2041-2085, 2053, 2090, 2091
 void ClanCreate_Decls(std::vector<HandlerDecl>& out);    // create.cpp: 1637
 void ClanSettings_Decls(std::vector<HandlerDecl>& out);  // settings.cpp: 2039, 2040
 void ClanNameEditors_Decls(std::vector<HandlerDecl>& out);  // editors.cpp: 2046-2052
 void ClanBadgeComposer_Decls(std::vector<HandlerDecl>& out);  // composer.cpp: 2005, 2006, 2009-2013
 void ClanEntrance_Decls(std::vector<HandlerDecl>& out);  // entrance.cpp: 2092-2109, 2129-2131
 void ClanReveal_Decls(std::vector<HandlerDecl>& out);    // reveal.cpp: 2110, 2111, 2113-2127
+void ClanShare_Decls(std::vector<HandlerDecl>& out);     // share.cpp: 2086, 2088, 2089
 // The member view (2026) over one member: memberIndex indexes the member details, or past
 // them the member list; position is its place in the opener's list (the arrows step it).
 void OpenClanMemberView(int32_t memberIndex, int32_t position);

@@ -22,9 +22,10 @@ constexpr int32_t kListMaxRowObjects = 16;  // row objects past these are not us
 // A text object's vertical text offset: its record's word 31 (tvPlace_StoreField).
 constexpr uint32_t kTextOffsetYField = 31 * 4;
 
-// The player profile pop-up: a copy of the pressed standings row from word 10 of its
-// block, then the row's picture slot.
-constexpr int32_t kPlayerProfilePopup = 1904, kProfileRowWord = 10, kProfileSlotWord = 10 + 272 / 4;
+// The clan tournament member card (1904, screens/tournament/membercard.h): a copy of the
+// pressed standings row from word 15 of its block (its own words come before), then the
+// row's picture slot.
+constexpr int32_t kPlayerProfilePopup = 1904, kProfileRowWord = 15, kProfileSlotWord = 15 + 272 / 4;
 
 // 0-based prize row shown at list position p when `shown` positions share `prizes`
 // sorted prize rows: the top ten one to one, the rest spread over the remaining rows;

@@ -19,6 +19,7 @@
 #include <cstdio>
 
 std::vector<ClanTournamentScoreView> tvClanTournamentScoreViews;
+int32_t tvClanTournamentSelected = 0;
 
 namespace {
 
@@ -235,6 +236,8 @@ Round RoundOf(const TournamentRound* e, int32_t holes) {
 }
 
 }  // namespace
+
+const TournamentRound* OwnTournamentAttempt(const TournamentStage& st) { return OwnAttempt(st); }
 
 int32_t BuildRoundScorecard(int32_t ownRecords, int32_t round, int32_t parent, int32_t clanTournament) {
   HandlerScope scope(kBuildRoundScorecardId);

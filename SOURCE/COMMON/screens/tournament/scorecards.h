@@ -19,6 +19,12 @@ struct ClanTournamentScoreView {
   int32_t stageRows[kTournamentStages];
 };
 extern std::vector<ClanTournamentScoreView> tvClanTournamentScoreViews;
+// The clan tournament the clan screens show (an index of the views; 0 until a screen
+// chooses another).
+extern int32_t tvClanTournamentSelected;
+// The user's own attempt of a stage that its scorecard shows: the first with a state
+// (else the last), stepped back to one that started.
+const TournamentRound* OwnTournamentAttempt(const TournamentStage& st);
 
 // ownRecords != 0 reads the user's own entry, 0 the member entry of the last other-user
 // tournaments reply (908).

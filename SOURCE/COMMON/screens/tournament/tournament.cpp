@@ -10,6 +10,7 @@ void Tournament_Decls(std::vector<HandlerDecl>& out) {
   TournamentLists_Decls(out);
   TournamentScreen_Decls(out);
   TournamentCard_Decls(out);
+  TournamentMemberCard_Decls(out);
   TournamentStandings_Decls(out);
   TournamentResult_Decls(out);
   TournamentGameStart_Decls(out);

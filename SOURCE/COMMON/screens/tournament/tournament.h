@@ -25,6 +25,7 @@ void TournamentPanels_Decls(std::vector<HandlerDecl>& out);      // tourpanels.c
 void TournamentLists_Decls(std::vector<HandlerDecl>& out);       // lists.cpp
 void TournamentScreen_Decls(std::vector<HandlerDecl>& out);      // screen.cpp
 void TournamentCard_Decls(std::vector<HandlerDecl>& out);        // card.cpp
+void TournamentMemberCard_Decls(std::vector<HandlerDecl>& out);  // membercard.cpp: 1904
 void TournamentStandings_Decls(std::vector<HandlerDecl>& out);   // standings.cpp
 void TournamentResult_Decls(std::vector<HandlerDecl>& out);      // result.cpp
 void TournamentGameStart_Decls(std::vector<HandlerDecl>& out);   // gamestart.cpp

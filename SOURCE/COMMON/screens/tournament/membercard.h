@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/handler.h"
+
+// The clan tournament member card (1904): a player's picture, name, clan and the rounds of
+// the current clan tournament as tabs over the chosen round's scorecard; another player's
+// records are fetched first. The opener (the standings list) writes the pressed row's copy
+// and its picture slot (screens/tournament/lists.h); the card keeps its own words before.
+namespace membercard {
+constexpr int32_t kCard = 1904, kBodyPanel = 1903;
+enum CardWord : int32_t {
+  kScorecardWord = 10,  // the scorecard's container, -1 none
+  kChosenWord = 11,     // the chosen round
+  kShownWord = 12,      // the round the scorecard shows, -1 none
+  kRefreshWord = 13,    // the tabs wait for the records
+  kOwnWord = 14,        // the card is the user's own
+};
+// Objects: the root (a button over the canvas) and its scaled body, then the parts.
+constexpr int32_t kBody = 28014;
+constexpr int32_t kCardShown = 28013, kName = 28020, kClanButton = 28022, kClanBadge = 28025, kClanName = 28026,
+                  kClose = 28028, kProfileButton = 28037, kPicture = 28039, kTabs = 28042, kScorecardParent = 28086,
+                  kRoundsLabel = 28087, kShareArea = 28081, kShareRow = 28088, kShareButton = 28089,
+                  kShareLabel = 28096, kHiddenOnExit = 29031;
+constexpr int32_t kTabLabels[] = {28054, 28066, 28078};
+// The states the card holds while open (parked under the pop-up layer's holder).
+constexpr int32_t kHeldStates[] = {1740, 1756};
+constexpr int32_t kOwnPictureSlot = 0, kPictureSlotFirst = 12, kPictureSlots = 64;
+}  // namespace membercard
+
+void RunClanTournamentCard(int32_t id, const void* params);
+// Declared in tournament.h.
