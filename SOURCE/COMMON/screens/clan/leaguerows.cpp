@@ -12,6 +12,7 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
+#include "gui/objxform.h"
 #include "gui/place.h"
 #include "gui/query.h"
 #include "gui/scroll.h"
