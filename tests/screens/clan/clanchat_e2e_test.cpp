@@ -216,25 +216,46 @@ TEST_F(ClanChatEndToEnd, TheClanScreensChatButtonLeadsToTheChat) {
 // The history drawn: a bubble per message by kind, the divider above the first unread line
 // of others, the newest at the bottom.
 TEST_F(ClanChatEndToEnd, TheHistoryIsDrawnAsBubblesWithTheDivider) {
-  FAIL() << "not written yet: the chat panel 1681's bubbles and divider";
+  OpenChatAsAPlayer();
+  ASSERT_TRUE(Run([] { return ClanChat()->entryCount == static_cast<int32_t>(HistorySize()); }));
+  for (int i = 0; i < 180; ++i) rig.Frame();
+  EXPECT_TRUE(coldstart::WritePicture("clanchat_bubbles.png"));
+  FAIL() << "to write with the panel: a drawn bubble per entry by kind, the divider above the first unread";
 }
 
 // A bubble's menu reports the message: "Clan/ReportChat" carries the reported text and ids
 // through the escaper, the body parses back, and a second report of it is refused.
 TEST_F(ClanChatEndToEnd, TheBubbleMenuReportsTheMessage) {
-  FAIL() << "not written yet: the chat panel 1681's report menu";
+  OpenChatAsAPlayer();
+  ASSERT_TRUE(Run([] { return ClanChat()->entryCount == static_cast<int32_t>(HistorySize()); }));
+  FAIL() << "to write with the panel: open the first text bubble's menu and tap its report";
+  ASSERT_TRUE(Run([&] { return rig.peer.CallsOf("Clan/ReportChat").size() == 1; }));
+  const std::string body = rig.peer.CallsOf("Clan/ReportChat")[0].data;
+  ASSERT_EQ(tvDoc_LoadText(0, body.c_str()), 1) << body;
+  tvDoc_Close(0);
+  EXPECT_NE(body.find("member-2"), std::string::npos) << body;
 }
 
 // A round's scorecard shared from the tournament member card posts kind 8 with its holes,
 // which the member receives.
 TEST_F(ClanChatEndToEnd, AScorecardSharedFromTheCardPostsKind8) {
-  FAIL() << "not written yet: the tournament member card 1904";
+  FAIL() << "to write with the card: open 1904 on a member's round and share its scorecard";
+  ASSERT_TRUE(Run([&] { return !other->received().empty(); }));
+  const std::string& got = other->received().back().text;
+  ASSERT_EQ(tvDoc_LoadText(0, got.c_str()), 1) << got;
+  EXPECT_EQ(tvDoc_GetChildInt(0, 0, "mType"), 8);
+  EXPECT_GT(tvDoc_FindChild(0, 0, "holes"), 0) << got;
+  tvDoc_Close(0);
 }
 
 // In a match the HUD chat asks for eligibility, opens the field after the reply, and its line
 // reaches the member.
 TEST_F(ClanChatEndToEnd, TheHudChatInAMatchSendsALine) {
-  FAIL() << "not written yet: the HUD chat 2275 in MATCH";
+  FAIL() << "to write with the HUD chat: a match on the match rig, the chat container 2274 opened";
+  ASSERT_TRUE(Run([&] { return rig.peer.CallsOf("Clan/IsUserEligibleForChat").size() == 1; }));
+  ASSERT_TRUE(rig.Type("Nice shot", true));
+  ASSERT_TRUE(Run([&] { return !other->received().empty(); }));
+  EXPECT_NE(other->received().back().text.find("\"msg\":\"Nice shot\""), std::string::npos);
 }
 
 }  // namespace
