@@ -291,7 +291,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; replay) frames="${TV_FRAMES:-2400}";; clanchat) frames="${TV_FRAMES:-3600}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; road) frames="${TV_FRAMES:-7200}";; tour) frames="${TV_FRAMES:-9000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; replay) frames="${TV_FRAMES:-2400}";; clanchat) frames="${TV_FRAMES:-2400}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; road) frames="${TV_FRAMES:-7200}";; tour) frames="${TV_FRAMES:-9000}";; esac
 export ALSOFT_DRIVERS=null
 
 # ---- The two-process runs (realtime, tour and the road) ----
@@ -634,8 +634,8 @@ mark_tick() { mark_tick_in "$log" "$1"; }
 # The peer's side: the calls it answered, in order.
 grep "^backendpeer: " "$peer_out" | tee -a "$log" || true
 calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
-kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
-wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
+kill "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+wait "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
 trap - EXIT
 
 # Probes, from the pixels alone: the loading bar's fill at 55 %; in every last frame and home

@@ -23,7 +23,7 @@
 namespace clanchatrun {
 
 constexpr int32_t kClanTab = 27956, kChatButton = 23332, kConsent = 1977, kConsentContinue = 37456;
-constexpr int32_t kSettleFrames = 60, kPanelFrames = 40, kRetapFrames = 600, kButtonFrames = 600,
+constexpr int32_t kSettleFrames = 60, kPanelFrames = 40, kButtonFrames = 600,
                   kConnectFrames = 60, kQuietFrames = 120, kWatchFrames = 180, kLineWaitFrames = 1800, kGiveUpFrames = 7200, kHoldFrames = 2;
 
 enum Phase : int32_t { kUnread, kOff, kWaitHome, kWaitClan, kWaitButton, kWaitChat, kWatch, kDone };
@@ -131,13 +131,11 @@ void Step() {
     }
     case kWaitClan: {
       if (!Held(Active(clanscreens::kClanScreen), kPanelFrames)) {
-        // A tap the tab bar missed (a pop-up over it) is tried again.
-        if (g_frames % kRetapFrames == 0 && !Active(clanscreens::kClanArea) && Tap(kClanTab))
-          tvLog_Printf("clan chat run: tapping the clan tab %d again", kClanTab);
-        // Without the clan screen in this GUI the chat button cannot be reached: the chat is
-        // watched on whatever the clan tab shows.
-        if (!InGui(clanscreens::kClanScreen) && Active(clanscreens::kClanArea) && g_frames > kButtonFrames) {
-          tvLog_Printf("clan chat run: the clan area is open, but this GUI has no clan screen %d", clanscreens::kClanScreen);
+        // Without the clan screen in this GUI its chat button cannot be reached: once the
+        // tab's entrance has run, the chat is watched on whatever the tab shows.
+        if (!InGui(clanscreens::kClanScreen) && g_frames > kButtonFrames) {
+          tvLog_Printf("clan chat run: the clan tab has run its entrance, but this GUI has no clan screen %d",
+                       clanscreens::kClanScreen);
           return Next(kWatch);
         }
         break;
