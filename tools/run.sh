@@ -573,6 +573,7 @@ marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/start
 # layer does not show: the match, or the sample screen until the card opens.)
 home_at="$home_line" home_after=90
 [ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
+[ "$mode" = clanchat ] && home_at="clan chat run: tapping the clan tab" home_after=0
 case "$mode" in portrait|club|equipment|replay|clanchat) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()

@@ -38,7 +38,8 @@ namespace {
 namespace bp = backendpeer;
 namespace cs = clanscreens;
 
-constexpr int32_t kClanTab = 27956, kChatButton = 23332, kConsent = 1977, kConsentContinue = 37456;
+constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114, kClanTab = 27956, kChatButton = 23332, kConsent = 1977,
+                  kConsentContinue = 37456;
 constexpr int kShowKeyboard = 16;
 
 // Cases over screens still being built: each skips, before the cold start, naming what it
@@ -127,6 +128,8 @@ class ClanChatEndToEnd : public ::testing::Test {
   // As a player: the clan tab, the clan screen, its chat button (through the consent when
   // it shows) to the chat.
   void OpenChatAsAPlayer() {
+    // The area's panel goes under the menu root as the game's tree has it.
+    tvState_AttachToParent(kAreaPanel, kMenuRoot);
     ASSERT_TRUE(rig.Tap(kClanTab));
     ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanScreen); })) << "no clan screen";
     ASSERT_TRUE(Run([] { return tvObj_IsShown(kChatButton) != 0.0f; })) << "no chat button drawn";
@@ -197,7 +200,10 @@ TEST_F(ClanChatEndToEnd, TheHistoryArrivesAndATypedLineReachesTheMember) {
   tvStr_Free(&sName);
   tvDoc_Close(0);
   // The relay's echo: the game's own list ends with its line.
-  ASSERT_TRUE(Run([&] { return Text(ClanChat()->entries[kClanChatEntries - 1].msg) == kept; }));
+  ASSERT_TRUE(Run([&] { return Text(ClanChat()->entries[kClanChatEntries - 1].msg) == kept; }))
+      << "entries " << ClanChat()->entryCount << ", the last \"" << Text(ClanChat()->entries[kClanChatEntries - 1].msg)
+      << "\" from " << Text(ClanChat()->entries[kClanChatEntries - 1].id) << ", chat state " << GetChatClientState()
+      << ", waiting " << IncomingChatMessageCount();
   EXPECT_TRUE(coldstart::WritePicture("clanchat_history.png"));
 }
 
