@@ -50,6 +50,14 @@
 #               card in, during the pot's count), tour-0-end.png, tour-1-end.png; a closing
 #               line per process with the last stage it reached (until the tours screens
 #               land, the tours screen), and the run's own
+#   clanchat    a returning player who is a member of the backend peer's fixture clan opens
+#               the clan chat as a player does: from the home screen a tap on the clan tab,
+#               the clan screen, a tap on its chat button (and on the chat consent's continue
+#               when it shows), while the local relay's scripted member
+#               (tools/relaypeer/clanchat.script) posts its history of every message kind and
+#               then a line: clanchat.png (the chat 3 s after that line came, or after the
+#               history when the line does not come), clanchat-end.png; what the member
+#               received is clanchat-member.txt
 # Every mode also writes, of the stages it passes: start.png (the first frame), startup.png
 # (the loading bar at 55 %), home.png (the home screen 1.5 s after the menus start; in the
 # club run, before its pop-up) and run-sheet.png, all of them labelled in one picture. The
@@ -63,8 +71,8 @@ cd "$root"
 mode="${TV_RUN:-road}"
 case "$mode" in
   road|menus) mode=road;;
-  portrait|sample|hole|swing|match|club|tournament|box|chest|equipment|realtime|tour|replay) ;;
-  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, equipment, realtime, tour, replay)"; exit 2;;
+  portrait|sample|hole|swing|match|club|tournament|box|chest|equipment|realtime|tour|replay|clanchat) ;;
+  *) echo "run: no mode \"$mode\" (menus or none, portrait, sample, hole, swing, match, club, tournament, box, chest, equipment, realtime, tour, replay, clanchat)"; exit 2;;
 esac
 bash tools/install-deps.sh
 out="${TV_BUILD_ROOT:-$root/build}"
@@ -105,7 +113,9 @@ grep -v "${drop[@]}" SOURCE/PLATFORM/HOST/host-settings.ini > "$settings"
 # The road: a player who has played before, whom the login takes to the menus; the swing
 # and match runs' matches play under the match network that the menus run.
 peer_args=()
-case "$mode" in road|portrait|swing|match|box|chest|realtime|tour|replay) peer_args+=(--returning);; esac
+case "$mode" in road|portrait|swing|match|box|chest|realtime|tour|replay|clanchat) peer_args+=(--returning);; esac
+# The clan chat run: the returning player in the fixture clan, the chat's calls answered.
+[ "$mode" = clanchat ] && peer_args+=(--clan-chat)
 # The replay run: one stored shot, a drive of the rival's on the scene hole (hole 2 of tour 1)
 # recorded as its client sent it: aiming (shot 4, in the wind, at the aim point the shot
 # flies to) from Sequence 10, the shot's words at 80 (keys 10-57, floats by their bits), its
@@ -204,6 +214,8 @@ case "$peer_url" in http://127.0.0.1:*/) ;; *) echo "backendpeer did not start";
   [ "$mode" = equipment ] && echo "debug.equipment_run = 1"
   # The replay run: after the home, the stored shot replayed.
   [ "$mode" = replay ] && printf 'debug.replay_run = 1\ndebug.replay_run_shot = %s\n' "$replay_shot"
+  # The clan chat run: after the home, the clan tab, the clan screen and its chat.
+  [ "$mode" = clanchat ] && echo "debug.clanchat_run = 1"
   # The physics test: fixed shots on every hole once the tables are in; the log gives the
   # checksum of its text, its files go to tests/ in the documents folder.
   if [ "${TV_PHYSICS_TEST:-0}" = 1 ]; then echo "engine.physics_test = 1"; fi
@@ -223,6 +235,9 @@ rm -f "$relay_out"
 relay_args=(--lobby --room-server tools/relaypeer/match.script --key-file "$relay_key")
 # TV_RELAY_UDP=0: the relay serves TCP only, and the game falls back to it.
 [ "${TV_RELAY_UDP:-1}" = 0 ] && relay_args+=(--udp-off)
+# The clan chat run: the relay's chat too, with the fixture clan's scripted member.
+[ "$mode" = clanchat ] && rm -f "$out/clanchat-member.txt" &&
+  relay_args+=(--chat --chat-clan fixture-clan-0001 --chat-script tools/relaypeer/clanchat.script --chat-record "$out/clanchat-member.txt")
 "$out/main/tools/relaypeer/relaypeer" "${relay_args[@]}" > "$relay_out" 2>&1 &
 relay_pid=$!
 for _ in $(seq 1200); do grep -q "^relaypeer: name server: " "$relay_out" 2>/dev/null || ! kill -0 "$relay_pid" 2>/dev/null && break; sleep 0.05; done
@@ -230,6 +245,11 @@ name_server="$(sed -n 's/^relaypeer: name server: udp \(127\.0\.0\.1:[0-9]*\) .*
 [ -n "$name_server" ] || name_server="$(sed -n 's/^relaypeer: name server: udp off tcp \(127\.0\.0\.1:[0-9]*\)$/\1/p' "$relay_out" | head -n 1)"
 [ -n "$name_server" ] || { echo "relaypeer did not start"; cat "$relay_out"; exit 1; }
 echo "relay.name_server = $name_server" >> "$settings"
+if [ "$mode" = clanchat ]; then
+  chat_server="$(sed -n 's/^relaypeer: chat name server: udp \(127\.0\.0\.1:[0-9]*\) .*/\1/p' "$relay_out" | head -n 1)"
+  [ -n "$chat_server" ] || { echo "relaypeer's chat did not start"; cat "$relay_out"; exit 1; }
+  echo "chat.name_server = $chat_server" >> "$settings"
+fi
 echo "local relay: name server $name_server (pid $relay_pid)"
 
 # The sample CDN (packs 1 and 20 over the bundle's content) served over https on a free
@@ -271,7 +291,7 @@ frames="${TV_FRAMES:-600}"
 # club run waits for the home, opens the pop-ups and plays the upgrade's timeline; the
 # tournament run waits for the menus, opens the card and waits for the board; the match run
 # plays two turns with their flights and 5 s of the result.
-case "$mode" in swing) frames="${TV_FRAMES:-1200}";; replay) frames="${TV_FRAMES:-2400}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; road) frames="${TV_FRAMES:-7200}";; tour) frames="${TV_FRAMES:-9000}";; esac
+case "$mode" in swing) frames="${TV_FRAMES:-1200}";; replay) frames="${TV_FRAMES:-2400}";; clanchat) frames="${TV_FRAMES:-2400}";; club|tournament|box|chest) frames="${TV_FRAMES:-1500}";; equipment) frames="${TV_FRAMES:-1200}";; match) frames="${TV_FRAMES:-4200}";; realtime) frames="${TV_FRAMES:-6000}";; road) frames="${TV_FRAMES:-7200}";; tour) frames="${TV_FRAMES:-9000}";; esac
 export ALSOFT_DRIVERS=null
 
 # ---- The two-process runs (realtime, tour and the road) ----
@@ -535,6 +555,7 @@ case "$mode" in
   club) shot="$out/club-end.png";;
   chest) shot="$out/chest-end.png";;
   replay) shot="$out/replay-end.png";;
+  clanchat) shot="$out/clanchat-end.png";;
   *) shot="$out/$mode.png";;
 esac
 # The stages' frames, each taken when the log first shows its line (a tick draws before its
@@ -544,14 +565,16 @@ esac
 home_line="menu root: entered"
 bar_line="loading bar 38064: 55%"
 rm -f "$out/start.png" "$out/startup.png" "$out/home.png" "$out/swing.png" "$out/match-flight.png" "$out/match.png" "$out/hud.png" \
-  "$out/replay.png" "$out/club.png" "$out/chest.png" "$out/clubs.png" "$out/balls.png" "$out/bags.png" "$out/run-sheet.png"
+  "$out/replay.png" "$out/club.png" "$out/chest.png" "$out/clubs.png" "$out/balls.png" "$out/bags.png" "$out/run-sheet.png" \
+  "$out/clanchat.png"
 marks=(--screenshot-at "1:$out/start.png" --shot-after "$bar_line" "1:$out/startup.png")
 # The home: once its panels are in; in the club run, the frame drawn before the run opens
 # its pop-up over it. (The swing and tournament runs enter the menus too, but their home
 # layer does not show: the match, or the sample screen until the card opens.)
 home_at="$home_line" home_after=90
 [ "$mode" = club ] && home_at="club run: opening the overview" home_after=0
-case "$mode" in portrait|club|equipment|replay) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
+[ "$mode" = clanchat ] && home_at="clan chat run: tapping the clan tab" home_after=0
+case "$mode" in portrait|club|equipment|replay|clanchat) marks+=(--shot-after "$home_at" "$home_after:$out/home.png");; esac
 # What each mode reaches, furthest last: the log line, and how the final line names it.
 goals=()
 case "$mode" in
@@ -573,6 +596,11 @@ case "$mode" in
               "replay run: the replay plays|the replay on its hole" "replay run: the recorded shot flies|the recorded shot in the air"
               "replay run: the camera follows|the flight camera on the recorded shot" "replay run: the replay ended|the replay's end"
               "replay run: back on screen|the screen after the replay");;
+  clanchat) goals=("$home_line|the home screen" "clan chat run: tapping the clan tab|the clan tab"
+                "clan chat run: the clan screen|the clan screen" "clan chat run: tapping the chat button|the chat button"
+                "clan chat run: the chat screen|the chat screen" "clan chat run: the history arrived|the member's history"
+                "clan chat run: a new line arrived|the member's line in the chat"
+                "clan chat run: picture of the chat|the chat watched");;
   equipment) goals=("$home_line|the home screen" "equipment run: clubs screen open|the clubs screen"
                     "equipment run: balls screen open|the balls screen" "equipment run: bags screen open|the bag screen");;
 esac
@@ -588,6 +616,9 @@ flight_line="match run: launch of turn 1 rests"
 # camera has turned from the launch to the ball.
 replay_line="replay run: the camera follows"
 [ "$mode" = replay ] && marks+=(--shot-after "$replay_line" "${TV_REPLAY_SHOT_AFTER:-45}:$out/replay.png")
+# The clan chat as the player watches it.
+chat_line="clan chat run: picture of the chat"
+[ "$mode" = clanchat ] && marks+=(--shot-after "$chat_line" "1:$out/clanchat.png")
 # The second card turns over from 0.5 s into its flight for 0.5 s: mid-flip 0.75 s in.
 [ "$mode" = chest ] && marks+=(--shot-after "chest run: second club card" "45:$out/chest.png")
 # Each equipment screen 2 s after the run turns to it.
@@ -604,8 +635,8 @@ mark_tick() { mark_tick_in "$log" "$1"; }
 # The peer's side: the calls it answered, in order.
 grep "^backendpeer: " "$peer_out" | tee -a "$log" || true
 calls="$(grep -c "^backendpeer: " "$peer_out" || true)"
-kill "$peer_pid" "$cdn_pid" 2>/dev/null || true
-wait "$peer_pid" "$cdn_pid" 2>/dev/null || true
+kill "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
+wait "$peer_pid" "$cdn_pid" "$relay_pid" 2>/dev/null || true
 trap - EXIT
 
 # Probes, from the pixels alone: the loading bar's fill at 55 %; in every last frame and home
@@ -649,6 +680,7 @@ sheet=("start-up, first frame (tick 1)=$out/start.png"
 [ -f "$out/match.png" ] && sheet+=("match result, 5 s in ($(tick_of "match run: enter 2215" 300))=$out/match.png")
 [ -f "$out/club.png" ] && sheet+=("club upgrade, mid-timeline ($(tick_of "club run: mid-timeline" 1))=$out/club.png")
 [ -f "$out/replay.png" ] && sheet+=("the replayed drive in the air ($(tick_of "$replay_line" "${TV_REPLAY_SHOT_AFTER:-45}"))=$out/replay.png")
+[ -f "$out/clanchat.png" ] && sheet+=("the clan chat, watched ($(tick_of "$chat_line" 1))=$out/clanchat.png")
 [ -f "$out/chest.png" ] && sheet+=("second club card, mid-flip ($(tick_of "chest run: second club card" 45))=$out/chest.png")
 for screen in clubs balls bags; do
   [ -f "$out/$screen.png" ] && sheet+=("$screen screen ($(tick_of "equipment run: $screen picture" 120))=$out/$screen.png")

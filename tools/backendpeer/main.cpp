@@ -21,11 +21,13 @@
 // --clan-chat answers the clan chat's calls (replies_clanchat.h): eligible, no ban, the
 // fixture clan's members active; --chat-ineligible answers "Result" false, --chat-banned
 // sets "IsUserBannedFromChat", --chat-suspended-for S a timed ban ending S seconds from now.
+// With --returning, --clan-chat makes the returning player a member of the fixture clan.
 // --realtime-users: the realtime run's two players, "Ann" and "Bob": the first two logins
 // of new devices get one each (their own identity), so that each gets its own lobby token.
 #include "backendpeer.h"
 #include "replies_account.h"
 #include "replies_clanchat.h"
+#include "replies_clans.h"
 #include "replies_clansearch.h"
 #include "replies_clubs.h"
 #include "replies_realtime.h"
@@ -140,6 +142,19 @@ int main(int argc, char** argv) {
     chat->SetEligible(!chatIneligible);
     chat->SetBannedFromChat(chatBanned);
     if (chatSuspendedFor != 0) chat->SetChatSuspendedUntil(now + chatSuspendedFor);
+    // The returning player is a member of the fixture clan: the login's user data names it
+    // for the game, the top level for the chat token.
+    if (returning) {
+      const backendpeer::ClanFacts clan = backendpeer::FixtureClan();
+      std::string user = peer.UserJson();
+      const std::string data = "\"UserData\":{";
+      const size_t at = user.find(data);
+      const std::string member = "\"Clan\":{\"id\":" + backendpeer::JsonQuoted(clan.id) +
+                                 ",\"n\":" + backendpeer::JsonQuoted(clan.name) + ",\"r\":2,\"jt\":1,\"p\":1500},";
+      if (at != std::string::npos) user.insert(at + data.size(), member);
+      user.insert(1, member);
+      peer.SetUserJson(user);
+    }
   }
   // After the fixtures: the login answers with the user they set.
   if (accounts) backendpeer::ServeAccountFixture(peer);

@@ -12,6 +12,7 @@
 #include "net/backend/backend.h"
 #include "engine/log.h"
 #include "screens/catalogue/catalogue.h"
+#include "screens/clan/chatrun.h"
 #include "screens/inbox/replayrun.h"
 #include "screens/leaderboard/leaderboard.h"
 #include "screens/profile/achievements.h"
@@ -233,6 +234,7 @@ void SampleScript(int32_t id, const void*) {
   ChestRun_Step();
   EquipmentRun_Step();
   ReplayRun_Step();
+  ClanChatRun_Step();
   // The tournament run's standings, when its setting is on.
   TournamentRun_Step();
   if (w && w[4] == 0 && tvUser.currentLeague >= 0 && tvUser.currentLeague < tvUser.leagueCount && Startup_UserId()[0]) {
