@@ -10,8 +10,7 @@ namespace clanchatlooks {
 constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcTouch = 5, kCcState = 7;
 constexpr uint8_t kCcStateClass = 1;
 constexpr int32_t kCcScreen = 1680, kCcCornerPanel = 1636;
-constexpr int32_t kCcPanel = 23279, kCcMarker = 23379, kCcLast = 23399, kCcTitle = 23389, kCcListView = 23396,
-                  kCcList = 23399, kCcStatus = 24206;
+constexpr int32_t kCcPanel = 23279, kCcMarker = 23379, kCcLast = 23395, kCcTitle = 23389, kCcStatus = 24206;
 }  // namespace clanchatlooks
 
 bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
@@ -28,22 +27,17 @@ bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
   *parent = id == kCcMarker ? 0 : kCcMarker;
   *scriptClass = 0;
   *visible = id != kCcMarker;
-  *type = id == kCcMarker ? kCcXform : id == kCcTitle ? kCcText : id == kCcListView ? kCcImage : id == kCcList ? kCcTouch : kCcPlain;
+  *type = id == kCcMarker ? kCcXform : id == kCcTitle ? kCcText : kCcPlain;
   return true;
 }
 
 void AddClanChatLooks(Definition& d, int32_t font) {
   using namespace clanchatlooks;
-  constexpr uint32_t kBackdrop = 0xFF1C3A56u, kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u;
+  constexpr uint32_t kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u;
   for (int32_t id = kCcMarker; id <= kCcLast; ++id) d.SetInt(id, "layer", 1);
   d.SetInt(kCcStatus, "layer", 1);
   d.Set(kCcMarker, "x", 960);
   SampleText(d, font, kCcTitle, 0, 60, 600, 60, "", kGold);
-  SampleRect(d, kCcListView, 0, 600, 980, 900, kBackdrop);
-  // The list takes the touches that fall on it (a tap there puts the keyboard down).
-  d.Set(kCcList, "y", 600);
-  d.Set(kCcList, "width", 980);
-  d.Set(kCcList, "height", 900);
   SampleText(d, font, kCcStatus, 960, 560, 900, 60, "", kWhite);
 }
 
