@@ -19,8 +19,8 @@ bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
     *parent = kCcCornerPanel, *type = kCcState, *scriptClass = kCcStateClass, *visible = true;
     return true;
   }
-  if (id == kCcPanel || id == kCcStatus) {
-    *parent = 0, *type = id == kCcPanel ? kCcXform : kCcText, *scriptClass = 0, *visible = id == kCcPanel;
+  if (id == kCcPanel) {
+    *parent = 0, *type = kCcXform, *scriptClass = 0, *visible = true;
     return true;
   }
   if (id < kCcMarker || id > kCcLast) return false;

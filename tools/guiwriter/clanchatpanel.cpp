@@ -10,6 +10,7 @@
 namespace guiwriter {
 namespace clanchatlooks {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
+constexpr int32_t kChatStatusLine = 24206;
 constexpr uint8_t kButtonClass = 2, kElementClass = 3;
 constexpr int32_t kRowStride = 80, kRows = 10;
 
@@ -93,6 +94,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
     if (id == l->divider) *type = kImage, *visible = false;
   } else if (id < l->menu) {
     *parent = l->content;
+    if (id == kChatStatusLine) *type = kText, *visible = false;  // the chat screen's, shown while no list shows
   } else if (id == l->menu || id == l->info) {
     *parent = l->content, *type = kImage, *visible = false;
   } else if (id < l->report) {
