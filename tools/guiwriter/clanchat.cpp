@@ -34,17 +34,15 @@ bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
 
 void AddClanChatLooks(Definition& d, int32_t font) {
   using namespace clanchatlooks;
-  constexpr uint32_t kBackdrop = 0xFF1C3A56u, kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u;
-  for (int32_t id = kCcMarker; id <= kCcLast; ++id) d.SetInt(id, "layer", 1);
+  constexpr uint32_t kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u;
+  for (int32_t id = kCcMarker; id < kCcListView; ++id) d.SetInt(id, "layer", 1);
   d.SetInt(kCcStatus, "layer", 1);
   d.Set(kCcMarker, "x", 960);
   SampleText(d, font, kCcTitle, 0, 60, 600, 60, "", kGold);
-  SampleRect(d, kCcListView, 0, 600, 980, 900, kBackdrop);
-  // The list takes the touches that fall on it (a tap there puts the keyboard down).
-  d.Set(kCcList, "y", 600);
-  d.Set(kCcList, "width", 980);
-  d.Set(kCcList, "height", 900);
-  SampleText(d, font, kCcStatus, 960, 560, 900, 60, "", kWhite);
+  // The list's own objects from 23396 on are the message list's (clanchatpanel.cpp): its
+  // view takes the touches that fall on it.
+  // The status line hangs in the list's content (its top-left corner): the view's middle.
+  SampleText(d, font, kCcStatus, 500, 560, 900, 60, "", kWhite);
 }
 
 }  // namespace guiwriter
