@@ -106,13 +106,17 @@ void Enter(int32_t* w) {
   w[kOpenPending] = 1;
 }
 
+// A message the queue refuses stays in the open box to be sent again; nothing is marked.
 void Post(int32_t* w) {
   w[kEditing] = 0;
   chatentry::CloseField();
   const bool scorecard = w[kShareKind] == 1;
   if (scorecard) {
+    if (PostClanMessage(Message(w), 8) < 0) {
+      tvLog_Printf("clan share: the scorecard was not posted (the queue is full); the box stays open");
+      return;
+    }
     tvUserClan.scorecardsShared = 1;
-    PostClanMessage(Message(w), 8);
     if (int32_t* b = tvButton_Words(kCardShareButton)) ++b[kBtnDisabled], ++b[kBtnBlocked];
     sb::TextIfText(kCardShareLabel, 302);
     const ClanMessageContext* ctx = ClanMessages();
@@ -121,11 +125,19 @@ void Post(int32_t* w) {
     SendAnalyticsEvent(kEventShared, "desc",
                        ScorecardEventJson(tournament, row ? tvStr_Text(&row->name) : "").c_str());
   } else {
-    tvUserClan.replaysShared = 1;
     const ShotRow* shot = ShareScreen_Shot();
-    if (shot) SetClanSharedReplay(*shot);
-    else tvLog_Printf("clan share: no replay selected; the shared replay is left as it was");
-    PostClanMessage(Message(w), 7);
+    if (!shot) {
+      // The last shared replay would go out under this message: nothing is posted.
+      tvLog_Printf("clan share: no replay selected; nothing is posted");
+      LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+      return;
+    }
+    SetClanSharedReplay(*shot);  // the message is built from it
+    if (PostClanMessage(Message(w), 7) < 0) {
+      tvLog_Printf("clan share: the replay was not posted (the queue is full); the box stays open");
+      return;
+    }
+    tvUserClan.replaysShared = 1;
     ShareJsonValues v;
     if (ShareJson_Values(kEventShared, &v)) SendAnalyticsEvent(kEventShared, "desc", ReplayEventJson(v).c_str());
   }
