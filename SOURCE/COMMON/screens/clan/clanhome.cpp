@@ -74,7 +74,7 @@ constexpr int32_t kMembersLabelText = 2313;
 constexpr const char* kBeginnerIcon = "tex/cache/icons/clandivisions/beginner.png";
 
 // Configuration.
-constexpr int32_t kMemberLimitSetting = 49, kStatusRetriesSetting = 71, kActivityIntervalGlobal = 238;
+constexpr int32_t kMemberLimitSetting = 49, kStatusRetriesSetting = 71;
 constexpr int32_t kAchievementRow = 30, kAchievementSent = 38;
 constexpr int32_t kAlertTitle = 2712, kAlertBody = 763, kAlertButton = 265;
 constexpr int32_t kBounceCurve = 37;
@@ -184,16 +184,9 @@ void LineUpHolders() {
 }
 
 void AskActivity(int32_t* w) {
-  if (!tvUserClan.inClan) return;
-  const float timer = sb::F(w, kActivityTimerWord) + tvTween_ElapsedTime();
+  float timer = sb::F(w, kActivityTimerWord);
+  StepMemberActivityAsk(&timer, tvTween_ElapsedTime());
   sb::SetF(w, kActivityTimerWord, timer);
-  // A missing interval asks nothing rather than every frame.
-  const float interval = sb::Global(kActivityIntervalGlobal);
-  const ActivityStatusState* statuses = ActivityStatuses();
-  if (!(interval > 0.0f) || timer <= interval || !statuses || statuses->count > kActivityStatusCalls - 1) return;
-  sb::SetF(w, kActivityTimerWord, 0.0f);
-  const int32_t call = SendServiceCall("Clan", "GetMemberActivityStatus", 0, 1);
-  if (call > 0) AddActivityStatusCall(call);
 }
 
 void ShowChatCount(int32_t* w) {

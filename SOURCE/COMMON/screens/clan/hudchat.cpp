@@ -58,7 +58,7 @@ constexpr int32_t kTouchWord = 33, kRowModeWord = 10;
 constexpr int32_t kChatTimeWord = 16;                         // of the clan screen 1679
 constexpr int32_t kMemberRecord = 512, kLastChatVisitWord = 52;
 constexpr int32_t kMatchFlow = 2134, kMatchFlowChatWord = 14;
-constexpr int32_t kActivityIntervalGlobal = 238, kMaxLengthSetting = 62;
+constexpr int32_t kMaxLengthSetting = 62;
 constexpr float kPanelHeightValue = 750.0f;
 
 char* Typed(int32_t* w) { return reinterpret_cast<char*>(w + kTyped); }
@@ -138,15 +138,9 @@ void StepEntry(int32_t* w) {
 }
 
 void StepActivity(int32_t* w) {
-  if (tvUserClan.inClan == 0) return;
-  const float t = sb::F(w, kActivityTimer) + tvTween_ElapsedTime();
-  sb::SetF(w, kActivityTimer, t);
-  const ActivityStatusState* a = ActivityStatuses();
-  if (t <= sb::Global(kActivityIntervalGlobal) || !a || a->count >= kActivityStatusCalls) return;
-  sb::SetF(w, kActivityTimer, 0.0f);
-  if (!SetCallData("%s", "")) return;
-  const int32_t call = SendServiceCall("Clan", "GetMemberActivityStatus", 1, 1);
-  if (call > 0) AddActivityStatusCall(call);
+  float timer = sb::F(w, kActivityTimer);
+  StepMemberActivityAsk(&timer, tvTween_ElapsedTime());
+  sb::SetF(w, kActivityTimer, timer);
 }
 
 void StepStatus(int32_t* w) {
