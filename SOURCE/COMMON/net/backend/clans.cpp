@@ -697,6 +697,12 @@ int32_t RequestChatEligibility(const char* clanId) {
   return AskOrWait(gWaitingEligibility, "IsUserEligibleForChat", kClanChatEligibility, clanId);
 }
 
+bool ChatEligibilityWaiting() {
+  if (gWaitingEligibility.waiting) return true;
+  const ClanReplyState* st = ClanReplies();
+  return st && st->callId != 0 && st->kind == kClanChatEligibility;
+}
+
 void ForgetWaitingClanAsks() {
   gWaitingProfile = {};
   gWaitingEligibility = {};

@@ -164,6 +164,9 @@ int32_t RequestClanProfile(const char* clanId);
 // clears tvClanScreens.chatEligible when it goes out. Waits like RequestClanProfile; its
 // call id, 0 when nothing was sent yet.
 int32_t RequestChatEligibility(const char* clanId);
+// True while an eligibility ask waits for the reply slot or is in flight: its answer is
+// still to come (a failed send or a forgotten ask waits for nothing).
+bool ChatEligibilityWaiting();
 // Forgets the waiting asks (a restart).
 void ForgetWaitingClanAsks();
 // Clan/GetClanDivisionClanCountsAndLeagueCounts of a division queued as list kind 5,

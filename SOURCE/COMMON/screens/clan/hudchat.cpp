@@ -29,7 +29,8 @@
 
 namespace hudchat {
 
-int32_t StatusFor(int32_t clientState, int32_t entryCount, bool pending, bool eligible, int32_t current, bool* again) {
+int32_t StatusFor(int32_t clientState, int32_t entryCount, bool historyTaken, bool pending, bool eligible,
+                  int32_t current, bool* again) {
   *again = false;
   switch (clientState) {
     case 0:
@@ -38,6 +39,11 @@ int32_t StatusFor(int32_t clientState, int32_t entryCount, bool pending, bool el
     case 1: return kConnecting;
     case 2: return kSubscribing;
     case 3:
+      // Subscribed, the history not yet taken in: still subscribing, as the chat screen says.
+      if (!historyTaken) {
+        *again = true;
+        return kSubscribing;
+      }
       if (entryCount < 1) return kNoChannel;
       if (pending) {
         *again = true;
@@ -65,14 +71,6 @@ char* Typed(int32_t* w) { return reinterpret_cast<char*>(w + kTyped); }
 bool Eligible() { return tvClanScreens.chatEligible != 0; }
 float CanvasHeight() { return std::isfinite(tvSettings.canvasHeight) ? tvSettings.canvasHeight : 0.0f; }
 
-// The eligibility is pending while its ask waits for the slot or is in flight.
-bool EligibilityPending(int32_t* w) {
-  const ClanReplyState* r = ClanReplies();
-  const bool inFlight = r && r->callId != 0 && r->kind == kClanChatEligibility;
-  if (inFlight) w[kAskWaiting] = 0;
-  return inFlight || w[kAskWaiting] != 0;
-}
-
 void CloseChat() {
   Plat_CloseKeyboard();
   sb::SetWord(hud::kClanChatContainer, hud::kOpenWord, 0);
@@ -94,7 +92,7 @@ void Enter(int32_t* w) {
   w[kVisitStart] = GetServerTime();
   Plat_CloseKeyboard();
   tvClanScreens.chatEligible = 0;
-  w[kAskWaiting] = RequestChatEligibility(tvStr_Text(&tvUserClan.clanId)) > 0 ? 0 : 1;
+  RequestChatEligibility(tvStr_Text(&tvUserClan.clanId));
   w[kNoticePending] = 1;
 }
 
@@ -146,7 +144,7 @@ void StepActivity(int32_t* w) {
 void StepStatus(int32_t* w) {
   const ClanChatState* chat = ClanChat();
   const int32_t client = GetChatClientState();
-  const bool pending = EligibilityPending(w);
+  const bool pending = ChatEligibilityWaiting();
   const bool ready = client == 3 && chat && chat->chatState == 3 && chat->historyTaken != 0 && Eligible();
   tvObj_Show(kStatus, ready ? 0.0f : 1.0f);
   tvObj_Show(kInputRow, ready ? 1.0f : 0.0f);
@@ -157,7 +155,8 @@ void StepStatus(int32_t* w) {
   } else {
     w[kLastChatState] = client;
     bool again = false;
-    w[kStatusWanted] = StatusFor(client, chat ? chat->entryCount : 0, pending, Eligible(), w[kStatusWanted], &again);
+    w[kStatusWanted] = StatusFor(client, chat ? chat->entryCount : 0, chat && chat->historyTaken != 0, pending,
+                                 Eligible(), w[kStatusWanted], &again);
     if (again) w[kLastChatState] = -1;
   }
   if (w[kStatusWanted] != w[kStatusShown]) {
