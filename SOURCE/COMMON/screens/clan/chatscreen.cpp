@@ -92,7 +92,7 @@ void StepEntry(int32_t* w, bool popup) {
     chatentry::ReadAndSend(Typed(w), chatentry::kTypedBytes);
   } else if (w[kEntryState] == kToOpen) {
     w[kEntryState] = kOpen;
-    chatentry::OpenField(Typed(w), static_cast<int32_t>(tvSetting(kMaxLengthSetting)), 0, chatentry::kChatFieldFlags,
+    chatentry::OpenField(Typed(w), tvSettingInt(kMaxLengthSetting), 0, chatentry::kChatFieldFlags,
                          chatentry::kPromptText);
   }
   if (w[kEntryState] == kClosed || tvTouch.furtherRaised != 0.0f) Plat_CloseKeyboard();

@@ -80,10 +80,6 @@ constexpr int32_t kAlertTitle = 2712, kAlertBody = 763, kAlertButton = 265;
 constexpr int32_t kBounceCurve = 37;
 constexpr float kBounceRate = 0.5f, kHolderStep = 112.0f, kFirstHolderX = -64.0f;
 
-int32_t Setting(int32_t id) {
-  const float v = tvSetting(id);
-  return std::isfinite(v) ? static_cast<int32_t>(std::clamp(v, -2.0e9f, 2.0e9f)) : 0;
-}
 bool Active(int32_t state) { return tvState_IsActive(state); }
 void SetPosX(int32_t id, float x) {
   if (tvObj_GetTypeSafe(id) == kObjTransform) tvObj_SetPosX(id, x);
@@ -131,7 +127,7 @@ void Layout(int32_t* w, bool entering) {
     }
   }
   char text[64];
-  tvStr_Format(text, "%i/%i", tvUserClan.memberDetailCount, Setting(kMemberLimitSetting));
+  tvStr_Format(text, "%i/%i", tvUserClan.memberDetailCount, tvSettingInt(kMemberLimitSetting));
   sb::SetTextIfText(kMemberCount, text);
   sb::TextIfText(kMembersLabel, kMembersLabelText);
   sb::SetWord(kBackBar, kBackBarWantedWord, 1);
@@ -168,7 +164,7 @@ void WatchActivityReports(int32_t* w) {
   RetryClanChatConnection();
   PendingActivityCalls* reports = ActivityReports();
   if (!reports || reports->failed == 0 || w[kAlertShownWord] != 0) return;
-  if (w[kStatusRetriesWord] < Setting(kStatusRetriesSetting)) {
+  if (w[kStatusRetriesWord] < tvSettingInt(kStatusRetriesSetting)) {
     ++w[kStatusRetriesWord];
     reports->failed = 0;
     return;

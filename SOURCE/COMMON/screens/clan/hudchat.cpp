@@ -127,7 +127,7 @@ void StepEntry(int32_t* w) {
   if (w[kEntryState] == kWaiting) {
     if (Eligible() && sb::Word(hud::kClanChatContainer, hud::kOpenWord) != 0) {
       w[kEntryState] = kOpen;
-      chatentry::OpenField(Typed(w), static_cast<int32_t>(tvSetting(kMaxLengthSetting)), 0, chatentry::kChatFieldFlags,
+      chatentry::OpenField(Typed(w), tvSettingInt(kMaxLengthSetting), 0, chatentry::kChatFieldFlags,
                            chatentry::kPromptText);
     }
   } else if (w[kEntryState] == kOpen) {

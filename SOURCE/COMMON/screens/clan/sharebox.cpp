@@ -89,8 +89,8 @@ void Enter(int32_t* w) {
   tvObj_Show(kRoot, 1.0f);
   const bool scorecard = w[kShareKind] == 1;
   sb::Text(kTitle, scorecard ? 1301 : 2387);
-  const float limit = tvSetting(kLengthSetting);
-  w[kLimit] = limit >= 0.0f && limit < chatentry::kTypedBytes ? static_cast<int32_t>(limit) : chatentry::kTypedBytes - 1;
+  const int32_t limit = tvSettingInt(kLengthSetting);
+  w[kLimit] = limit >= 0 && limit < chatentry::kTypedBytes ? limit : chatentry::kTypedBytes - 1;
   tvStr_SafeCopy(std::span<char>(Message(w), chatentry::kTypedBytes), tvGameText(scorecard ? 2709 : 2674));
   chatentry::CutWhole(Message(w), chatentry::kTypedBytes);
   w[kUntouched] = 1;
