@@ -202,22 +202,33 @@ TEST_F(ClanScreen, OnlyALiveBanBarsTheChat) {
   EXPECT_EQ(rig.peer.CallsOf("Clan/IsUserEligibleForChat").back().data, "{\"ClanId\":\"" + clanId + "\"}");
 }
 
+// The reports' keeper, as the subsystem that builds them answers the screen's query.
+bool gReportFailed = false;
+bool ReportFailure(bool clear) {
+  if (clear) gReportFailed = false;
+  return gReportFailed;
+}
+
 TEST_F(ClanScreen, FailingReportsRetryThenOneAlertGoesHome) {
   Open();
-  PendingActivityCalls* reports = ActivityReports();
-  ASSERT_NE(reports, nullptr);
+  // Without a keeper nothing has failed.
+  EXPECT_FALSE(ActivityReportFailed());
+  SetActivityReportFailureQuery(ReportFailure);
+  struct Unset {
+    ~Unset() { SetActivityReportFailureQuery(nullptr); }
+  } unset;
   ASSERT_EQ(GetChatClientState(), 0);
   // Each failure is taken and cleared, up to the configured retries.
   for (int64_t i = 1; i <= datawriter::clanfix::kStatusRetries; ++i) {
-    reports->failed = 1;
+    gReportFailed = true;
     Frames(1);
-    EXPECT_EQ(reports->failed, 0);
+    EXPECT_FALSE(gReportFailed);
     EXPECT_EQ(Word(cs::kClanScreen, ch::kStatusRetriesWord), i);
     EXPECT_EQ(rig.AlertMessage(), "");
   }
   // The next shows the alert, once, however long the failure stays.
   host::ClearRecordedCalls();
-  reports->failed = 1;
+  gReportFailed = true;
   Frames(5);
   EXPECT_EQ(rig.AlertMessage(), tvGameText(763));
   EXPECT_EQ(Word(cs::kClanScreen, ch::kAlertShownWord), 1);

@@ -162,11 +162,10 @@ bool ChatBanned() {
 void WatchActivityReports(int32_t* w) {
   if (GetChatClientState() != 0) return;
   RetryClanChatConnection();
-  PendingActivityCalls* reports = ActivityReports();
-  if (!reports || reports->failed == 0 || w[kAlertShownWord] != 0) return;
+  if (!ActivityReportFailed() || w[kAlertShownWord] != 0) return;
   if (w[kStatusRetriesWord] < tvSettingInt(kStatusRetriesSetting)) {
     ++w[kStatusRetriesWord];
-    reports->failed = 0;
+    ClearActivityReportFailure();
     return;
   }
   w[kAlertShownWord] = 1;
