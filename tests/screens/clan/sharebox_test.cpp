@@ -39,10 +39,12 @@ TEST(ClanShareEvents, NamesAreEscapedAndTheTextsParse) {
   v.par = 3;
   v.holeName = "Ho\"le";
   v.fromCompactShots = true;
-  const std::string replay = ReplayEventJson(v);
-  EXPECT_NE(replay.find("\"shareMethod\":\"clanchat\",\"isShootout\":true,"), std::string::npos) << replay;
-  EXPECT_NE(replay.find("\"holeName\":\"Ho\\\"le\",\"triggerTypeCode\":23,\"triggerTypeDescription\":\"ShotOfTheRound\""),
-            std::string::npos);
+  const std::string replay = ShareJson_Build(v, "clanchat");
+  EXPECT_NE(replay.find("\"isShootout\":true,"), std::string::npos) << replay;
+  EXPECT_NE(replay.find("\"holeName\":\"Ho\\\"le\",\"shareMethod\":\"clanchat\",\"triggerTypeCode\":23,"
+                        "\"triggerTypeDescription\":\"ShotOfTheRound\""),
+            std::string::npos)
+      << replay;
   EXPECT_TRUE(Parses(replay));
 }
 

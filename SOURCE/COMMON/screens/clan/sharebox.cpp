@@ -47,38 +47,12 @@ std::string ScorecardEventJson(int32_t tournamentId, const char* tournamentName)
   return out;
 }
 
-std::string ReplayEventJson(const ShareJsonValues& v) {
-  const auto flag = [](bool b) { return b ? "true" : "false"; };
-  std::string out = "{\"contentTypeCategory\":\"Shot\",\"contentType\":\"Replay\",\"shareMethod\":\"clanchat\",\"isShootout\":";
-  out += flag(v.shootout);
-  out += ",\"shotNumber\":";
-  Number(out, v.shotNumber);
-  out += ",\"par\":";
-  Number(out, v.par);
-  out += ",\"tourId\":";
-  Number(out, v.tourId);
-  out += ",\"tourName\":\"" + tvBackend_JsonEscaped(v.tourName.c_str()) + "\",\"courseId\":";
-  Number(out, v.courseId);
-  out += ",\"courseName\":\"" + tvBackend_JsonEscaped(v.courseName.c_str()) + "\",\"holeId\":";
-  Number(out, v.holeId);
-  out += ",\"holeName\":\"" + tvBackend_JsonEscaped(v.holeName.c_str()) + "\",\"triggerTypeCode\":";
-  Number(out, v.fromCompactShots ? 23 : 14);
-  out += ",\"triggerTypeDescription\":\"";
-  out += v.fromCompactShots ? "ShotOfTheRound" : "ReplayDialog";
-  out += "\",\"gameMode\":";
-  Number(out, v.gameMode);
-  out += ",\"gotBallInHole\":";
-  out += flag(v.ballInHole);
-  out += "}";
-  return out;
-}
-
 namespace {
 char* Message(int32_t* w) { return reinterpret_cast<char*>(w + kMessage); }
 const uint32_t kMessageColour = tvCalc_PackColour(255, 15, 45, 59);
 
 void Recount(int32_t* w) {
-  w[kCount] = chatentry::CountCharacters(Message(w));
+  w[kCount] = tvStr_CountChars(Message(w));
   w[kLeft] = w[kLimit] - w[kCount];
   char text[32];
   tvStr_Format(std::span<char>(text), "%i/%i", w[kCount], w[kLimit]);
@@ -139,7 +113,7 @@ void Post(int32_t* w) {
     }
     tvUserClan.replaysShared = 1;
     ShareJsonValues v;
-    if (ShareJson_Values(kEventShared, &v)) SendAnalyticsEvent(kEventShared, "desc", ReplayEventJson(v).c_str());
+    if (ShareJson_Values(kEventShared, &v)) SendAnalyticsEvent(kEventShared, "desc", ShareJson_Build(v, "clanchat").c_str());
   }
   SendClanChatAnalytics(1, 1);
   LowerScreenTransitionCounts(kPopupContainerStateId, 1);
