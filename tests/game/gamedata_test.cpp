@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <strings.h>
@@ -445,6 +448,22 @@ TEST_F(GameData, LoadFromFiles) {
   LoadGameDataTables();
   EXPECT_EQ(tvGameData.settings.count, 44);
   EXPECT_EQ(tvLocalizedTexts.count, 2953);
+}
+
+// A setting read as a whole number: toward zero, saturating, no number as 0, a missing row 0.
+TEST_F(GameData, SettingsAsWholeNumbersAreChecked) {
+  const float values[] = {12.7f, -3.9f, 1e20f, -1e20f, std::nanf(""), INFINITY};
+  const int32_t wanted[] = {12, -3, INT32_MAX, INT32_MIN, 0, INT32_MAX};
+  tvGameData.settings.rows.assign(std::size(values), SettingsRow{});
+  tvGameData.settings.count = static_cast<int32_t>(std::size(values));
+  for (size_t i = 0; i < std::size(values); ++i) {
+    tvGameData.settings.rows[i].id = static_cast<int32_t>(i);
+    tvGameData.settings.rows[i].value = values[i];
+  }
+  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(tvSettingInt(static_cast<int32_t>(i)), wanted[i]) << i;
+  EXPECT_EQ(tvSettingInt(99), 0);
+  EXPECT_EQ(tvSettingInt(-1), 0);
+  tvGameData.settings = {};
 }
 
 TEST_F(GameData, ParseIntList) {

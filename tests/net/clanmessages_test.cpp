@@ -87,6 +87,18 @@ TEST_F(ClanMessagesTest, MessagesAreEscapedJsonAndTheCallersTextStays) {
   EXPECT_EQ(Word(kClanScreen, 18), 1);
 }
 
+// One rule for a blank line, the chat field's and the messages': spaces, tabs, line ends.
+TEST_F(ClanMessagesTest, ABlankChatLineIsNotPosted) {
+  for (const char* text : {"", " \t", "\n", "\r\n", " \n\t "}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    EXPECT_TRUE(IsBlankClanText(text));
+    EXPECT_EQ(PostClanMessage(text, 0), 0);
+  }
+  EXPECT_EQ(QueuedClanMessageCount(), 0);
+  EXPECT_FALSE(IsBlankClanText(" .\n"));
+  EXPECT_TRUE(IsBlankClanText(nullptr));
+}
+
 TEST_F(ClanMessagesTest, TheQueueHoldsFourInOrderAndRefusesTheFifth) {
   for (int32_t kind : {4, 0, 5, 2}) {
     EXPECT_EQ(PostClanMessage(kind == 0 ? "line" : "", kind), 0);

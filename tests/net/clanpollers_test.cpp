@@ -1,5 +1,5 @@
 // The clan pollers: league intervals with the division perks, member activity statuses,
-// and the clan chat analytics.
+// the activity ask's interval, and the clan chat analytics.
 #include "net/clan/clanpollers.h"
 
 #include "engine/trackedlist.h"
@@ -8,6 +8,9 @@
 #include "game/data/globalvalues.h"
 #include "game/data/user.h"
 #include "pollerkit.h"
+
+#include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -88,6 +91,40 @@ TEST_F(ClanPollersTest, OldActivityOnlyMovesTheTime) {
   EXPECT_EQ(ActivityStatuses()->count, 0);
   for (OwnClanMemberRow& r : std::span(rows, 2)) FreeClanMemberTexts(&r.member, 1, sizeof(OwnClanMemberRow));
   tvUserClan.memberDetailCount = 0;
+}
+
+TEST_F(ClanPollersTest, TheActivityAskWaitsForAGoodIntervalAndRoom) {
+  tvUserClan.inClan = 1;
+  const float nan = std::nanf("");
+  // (interval set?, interval, asks after 3 steps of 1 s) -- a bad interval never asks.
+  for (auto [set, interval, asks] : {std::tuple{true, 2.0f, 1}, std::tuple{false, 0.0f, 0},
+                                     std::tuple{true, 0.0f, 0}, std::tuple{true, -5.0f, 0},
+                                     std::tuple{true, nan, 0}, std::tuple{true, 10.0f, 0}}) {
+    SCOPED_TRACE(interval);
+    tvBackend_Reset();
+    tvGlobalValue_Clear();
+    if (set) tvGlobalValue_Set(kActivityIntervalGlobal, interval);
+    float timer = 0.0f;
+    for (int i = 0; i < 3; ++i) StepMemberActivityAsk(&timer, 1.0f);
+    EXPECT_EQ(Count(Calls(), "GetMemberActivityStatus"), asks) << Calls();
+    EXPECT_EQ(ActivityStatuses()->count, asks);
+    EXPECT_FLOAT_EQ(timer, asks ? 0.0f : 3.0f) << "the timer restarts at the ask";
+    ActivityStatuses()->count = 0;
+  }
+  // A full list asks nothing; outside a clan the timer stands still.
+  tvBackend_Reset();
+  tvGlobalValue_Set(kActivityIntervalGlobal, 1.0f);
+  ActivityStatuses()->count = kActivityStatusCalls;
+  float timer = 5.0f;
+  StepMemberActivityAsk(&timer, 1.0f);
+  EXPECT_EQ(Count(Calls(), "GetMemberActivityStatus"), 0);
+  ActivityStatuses()->count = 0;
+  tvUserClan.inClan = 0;
+  timer = 5.0f;
+  StepMemberActivityAsk(&timer, 1.0f);
+  EXPECT_FLOAT_EQ(timer, 5.0f);
+  EXPECT_EQ(Count(Calls(), "GetMemberActivityStatus"), 0);
+  tvGlobalValue_Clear();
 }
 
 TEST_F(ClanPollersTest, ChatAnalyticsSendsOnlyALastingOrForcedSessionAndResetsEither) {

@@ -10,7 +10,6 @@
 namespace guiwriter {
 namespace clanchatlooks {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
-constexpr int32_t kChatStatusLine = 24206;
 constexpr uint8_t kButtonClass = 2, kElementClass = 3;
 constexpr int32_t kRowStride = 80, kRows = 10;
 
@@ -19,10 +18,11 @@ struct ChatList {
   int32_t first, last;  // the ids it claims
   int32_t view, content, scroll, rowParent, firstRow, divider, menu, profile, report, reportText, info, infoText;
   int32_t measure;      // 0: the other list's
+  int32_t status;       // the status line between the divider and the menu
 };
 constexpr ChatList kLists[] = {
-    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201},
-    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0},
+    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201, 24206},
+    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0, 7281},
 };
 // The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
 // area is placed by its rectangle, its content by the content's transform.
@@ -94,7 +94,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
     if (id == l->divider) *type = kImage, *visible = false;
   } else if (id < l->menu) {
     *parent = l->content;
-    if (id == kChatStatusLine) *type = kText, *visible = false;  // the chat screen's, shown while no list shows
+    if (id == l->status) *type = kText;  // the screen's status line, shown in place of the list
   } else if (id == l->menu || id == l->info) {
     *parent = l->content, *type = kImage, *visible = false;
   } else if (id < l->report) {

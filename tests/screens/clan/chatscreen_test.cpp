@@ -76,7 +76,7 @@ TEST(ClanChatText, TypedTextIsCutAtAWholeCharacter) {
   std::memcpy(text, "ab\xF0\x9F\x8F\0xyz", 8);  // a copy that stopped inside a letter
   chatentry::CutWhole(text, sizeof text);
   EXPECT_STREQ(text, "ab");
-  EXPECT_EQ(chatentry::CountCharacters("a\xC3\xA9\xE2\x82\xAC!"), 4);
+  EXPECT_EQ(tvStr_CountChars("a\xC3\xA9\xE2\x82\xAC!"), 4);
 }
 
 // ---- In the menu rig ----

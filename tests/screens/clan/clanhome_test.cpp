@@ -93,8 +93,9 @@ class ClanScreen : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rig.Frame();
   }
-  static std::string BoxRequested() {
-    return "state 1732: no state " + std::to_string(kChatBanBox) + " in the definition, request ignored";
+  // The ban box asked of the pop-up layer, or already up.
+  bool BanBoxAsked() const {
+    return Word(kPopupContainerStateId, kHostRequestedPanel) == kChatBanBox || rig.StateActive(kChatBanBox);
   }
   size_t Calls(const std::string& service) const { return rig.peer.CallsOf(service).size(); }
   bool WaitCalls(const std::string& service, size_t n) {
@@ -182,7 +183,7 @@ TEST_F(ClanScreen, OnlyALiveBanBarsTheChat) {
   ASSERT_TRUE(rig.Tap(kChatButton));
   Frames(10);
   EXPECT_EQ(Word(kConsent, 10), 1);
-  EXPECT_EQ(log.Count(BoxRequested()), 0);
+  EXPECT_FALSE(BanBoxAsked());
   EXPECT_EQ(Calls("Clan/IsUserEligibleForChat"), 0u);
 
   // A ban still running: the barred look, the ban box, and eligibility asked again.
@@ -190,33 +191,44 @@ TEST_F(ClanScreen, OnlyALiveBanBarsTheChat) {
   replies->chatSuspendedUntil = GetServerTime() + 3600;
   Frames(2);
   EXPECT_EQ(Word(kChatButton, 3), 1);
-  // (The ban box has no block in this tree yet: its request reaches the pop-up layer.)
-  const int boxes = log.Count(BoxRequested());
+  SetWord(kPopupContainerStateId, kHostRequestedPanel, 0);
+  Frames(10);  // the consent pop-up asked for above goes
   SetWord(kConsent, 10, 0);
   ASSERT_TRUE(rig.Tap(kChatButton));
   Frames(2);
-  EXPECT_EQ(log.Count(BoxRequested()), boxes + 1);
+  EXPECT_TRUE(BanBoxAsked());
   EXPECT_EQ(Word(kConsent, 10), 0);
   ASSERT_TRUE(WaitCalls("Clan/IsUserEligibleForChat", asks + 1));
   EXPECT_EQ(rig.peer.CallsOf("Clan/IsUserEligibleForChat").back().data, "{\"ClanId\":\"" + clanId + "\"}");
 }
 
+// The reports' keeper, as the subsystem that builds them answers the screen's query.
+bool gReportFailed = false;
+bool ReportFailure(bool clear) {
+  if (clear) gReportFailed = false;
+  return gReportFailed;
+}
+
 TEST_F(ClanScreen, FailingReportsRetryThenOneAlertGoesHome) {
   Open();
-  PendingActivityCalls* reports = ActivityReports();
-  ASSERT_NE(reports, nullptr);
+  // Without a keeper nothing has failed.
+  EXPECT_FALSE(ActivityReportFailed());
+  SetActivityReportFailureQuery(ReportFailure);
+  struct Unset {
+    ~Unset() { SetActivityReportFailureQuery(nullptr); }
+  } unset;
   ASSERT_EQ(GetChatClientState(), 0);
   // Each failure is taken and cleared, up to the configured retries.
   for (int64_t i = 1; i <= datawriter::clanfix::kStatusRetries; ++i) {
-    reports->failed = 1;
+    gReportFailed = true;
     Frames(1);
-    EXPECT_EQ(reports->failed, 0);
+    EXPECT_FALSE(gReportFailed);
     EXPECT_EQ(Word(cs::kClanScreen, ch::kStatusRetriesWord), i);
     EXPECT_EQ(rig.AlertMessage(), "");
   }
   // The next shows the alert, once, however long the failure stays.
   host::ClearRecordedCalls();
-  reports->failed = 1;
+  gReportFailed = true;
   Frames(5);
   EXPECT_EQ(rig.AlertMessage(), tvGameText(763));
   EXPECT_EQ(Word(cs::kClanScreen, ch::kAlertShownWord), 1);

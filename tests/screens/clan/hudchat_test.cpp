@@ -1,12 +1,14 @@
 // The match HUD's clan chat (2275 in its container 2274): the status line's table, and in
 // the rig the eligibility ask (its clan id escaped), the field offered only after the
 // reply, an empty line closing the keyboard, the lift above the keyboard, a short tap
-// outside closing the chat, and the holds given back on the way out.
+// outside closing the chat, the holds given back on the way out, and a forgotten ask that
+// holds nothing.
 #include "screens/clan/hudchat.h"
 
 #include "chatfixture.h"
 #include "game/data/ids.h"
 #include "game/match/hudpanels.h"
+#include "net/backend/backend.h"
 #include "testkit/callanswer.h"
 
 #include <cmath>
@@ -19,25 +21,27 @@ TEST(HudChatStatus, TheClientStateAndTheEligibilityPickTheText) {
   const struct Case {
     const char* name;
     int32_t client, entries;
-    bool pending, eligible;
+    bool history, pending, eligible;
     int32_t text;
     bool again;
   } cases[] = {
-      {"idle, asked", 0, 5, true, false, kConnecting, true},
-      {"idle, eligible", 0, 5, false, true, kConnecting, false},
-      {"idle, refused", 0, 5, false, false, kNotEligible, false},
-      {"connecting", 1, 0, true, false, kConnecting, false},
-      {"subscribing", 2, 0, false, true, kSubscribing, false},
-      {"subscribed, no channel", 3, 0, true, true, kNoChannel, false},
-      {"subscribed, asked", 3, 4, true, false, kConnecting, true},
-      {"subscribed, refused", 3, 4, false, false, kNotEligible, false},
-      {"subscribed, eligible", 3, 4, false, true, kKept, false},
-      {"a state not known", 9, 4, false, true, kKept, false},
+      {"idle, asked", 0, 5, true, true, false, kConnecting, true},
+      {"idle, eligible", 0, 5, true, false, true, kConnecting, false},
+      {"idle, refused", 0, 5, true, false, false, kNotEligible, false},
+      {"connecting", 1, 0, false, true, false, kConnecting, false},
+      {"subscribing", 2, 0, false, false, true, kSubscribing, false},
+      {"subscribed, history not taken", 3, 4, false, false, true, kSubscribing, true},
+      {"subscribed, nothing taken yet", 3, 0, false, true, true, kSubscribing, true},
+      {"subscribed, no channel", 3, 0, true, true, true, kNoChannel, false},
+      {"subscribed, asked", 3, 4, true, true, false, kConnecting, true},
+      {"subscribed, refused", 3, 4, true, false, false, kNotEligible, false},
+      {"subscribed, eligible", 3, 4, true, false, true, kKept, false},
+      {"a state not known", 9, 4, true, false, true, kKept, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bool again = !c.again;
-    EXPECT_EQ(StatusFor(c.client, c.entries, c.pending, c.eligible, kKept, &again), c.text);
+    EXPECT_EQ(StatusFor(c.client, c.entries, c.history, c.pending, c.eligible, kKept, &again), c.text);
     EXPECT_EQ(again, c.again);
   }
 }
@@ -104,6 +108,33 @@ TEST_F(HudChat, ThePanelRisesAboveTheKeyboard) {
   rig_.Frames(90);
   EXPECT_EQ(rig_.Word(hud::kClanChatContainer, hudpanel::kChatLiftTarget), static_cast<int32_t>(std::round(-bottom - 1050.0f)));
   EXPECT_EQ(rig_.Float(hud::kClanChatContainer, hudpanel::kChatLift), std::round(-bottom - 1050.0f));
+  // A keyboard whose height reads as no number (the window's own height gone bad).
+  ASSERT_NE(TextEntry_Window(), nullptr);
+  TextEntry_Window()->currentHeight = std::nanf("");
+  ASSERT_FALSE(std::isfinite(Plat_GetKeyboardHeight()));
+  rig_.Frames(90);
+  EXPECT_EQ(rig_.Word(hud::kClanChatContainer, hudpanel::kChatLiftTarget), static_cast<int32_t>(std::round(-bottom - 750.0f)));
+  EXPECT_EQ(rig_.Float(hud::kClanChatContainer, hudpanel::kChatLift), std::round(-bottom - 750.0f));
+  EXPECT_TRUE(std::isfinite(rig_.Float(kHudChat, kKeyboardHeight)));
+}
+
+// An eligibility ask that waits for the busy reply slot and is then forgotten holds nothing:
+// the status line does not stay on "connecting" for an answer that will never come.
+TEST_F(HudChat, AForgottenEligibilityAskHoldsNothing) {
+  ASSERT_TRUE(SetCallData("%s", ""));
+  const int32_t busy = SendServiceCall("Clan", "GetProfile", 1, 1);
+  ASSERT_GT(busy, 0);
+  ASSERT_TRUE(StartClanAction(busy, kClanProfile));
+  Open();
+  EXPECT_TRUE(rig_.CallsOf("Clan/IsUserEligibleForChat").empty()) << "the ask waits for the slot";
+  EXPECT_TRUE(ChatEligibilityWaiting());
+  EXPECT_EQ(W(kStatusShown), kConnecting);
+  ForgetWaitingClanAsks();
+  testkit::AnswerCall(busy, 200, "{}");
+  rig_.Frames(3);
+  EXPECT_FALSE(ChatEligibilityWaiting());
+  EXPECT_TRUE(rig_.CallsOf("Clan/IsUserEligibleForChat").empty());
+  EXPECT_EQ(W(kStatusShown), kNotEligible);
 }
 
 TEST_F(HudChat, AShortTapOutsideClosesTheChatAndTheHoldsGoBack) {

@@ -1,7 +1,9 @@
 // The clan share box: the event texts (outside names escaped, the documents parse), and in
 // the rig the default text the first tap clears, a replay of a par-3 hole posted with
 // "isShootout":true and the shared replay filled from the share screen's shot, and a
-// scorecard from the tournament card sent with trigger 21 and game mode 4.
+// scorecard from the tournament card sent with trigger 21 and game mode 4; a message the
+// full queue refuses keeps the box open with nothing marked, and a replay share without a
+// selected shot posts nothing.
 #include "screens/clan/sharebox.h"
 
 #include "chatfixture.h"
@@ -12,6 +14,7 @@
 #include "net/backend/share.h"
 #include "net/backend/shots.h"
 #include "net/clan/clanmessages.h"
+#include "testkit/logcapture.h"
 
 #include <cstdlib>
 
@@ -36,10 +39,12 @@ TEST(ClanShareEvents, NamesAreEscapedAndTheTextsParse) {
   v.par = 3;
   v.holeName = "Ho\"le";
   v.fromCompactShots = true;
-  const std::string replay = ReplayEventJson(v);
-  EXPECT_NE(replay.find("\"shareMethod\":\"clanchat\",\"isShootout\":true,"), std::string::npos) << replay;
-  EXPECT_NE(replay.find("\"holeName\":\"Ho\\\"le\",\"triggerTypeCode\":23,\"triggerTypeDescription\":\"ShotOfTheRound\""),
-            std::string::npos);
+  const std::string replay = ShareJson_Build(v, "clanchat");
+  EXPECT_NE(replay.find("\"isShootout\":true,"), std::string::npos) << replay;
+  EXPECT_NE(replay.find("\"holeName\":\"Ho\\\"le\",\"shareMethod\":\"clanchat\",\"triggerTypeCode\":23,"
+                        "\"triggerTypeDescription\":\"ShotOfTheRound\""),
+            std::string::npos)
+      << replay;
   EXPECT_TRUE(Parses(replay));
 }
 
@@ -169,5 +174,71 @@ TEST_F(ShareBox, AScorecardFromTheCardSendsTrigger21AndGameMode4) {
     for (auto& q : ctx->queue) tvStr_Free(&q);
     ctx->queued = 0;
   }
+}
+
+// Fills the message queue so that the next message is refused.
+void FillQueue() {
+  ClanMessageContext* ctx = ClanMessages();
+  ASSERT_NE(ctx, nullptr);
+  while (ctx->queued < kClanMessageQueueSize) ASSERT_GE(PostClanMessage("filler", 0), 0);
+}
+void EmptyQueue() {
+  if (ClanMessageContext* ctx = ClanMessages()) {
+    for (auto& q : ctx->queue) tvStr_Free(&q);
+    ctx->queued = 0;
+  }
+}
+
+TEST_F(ShareBox, AMessageTheFullQueueRefusesStaysInTheOpenBoxUnmarked) {
+  for (int32_t kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    if (kind == 0) StoreShot(4);
+    tvUserClan.replaysShared = tvUserClan.scorecardsShared = 0;
+    Open(kind);
+    rig_.Frames(2);
+    Plat_UpdateTextEntry(60);  // a window dropped just before opens after a delay
+    ASSERT_NE(Field(), nullptr);
+    ASSERT_TRUE(Field()->Type("keep me"));
+    rig_.Frame();
+    FillQueue();
+    rig_.ClearCalls();
+    Click(kSend);
+    rig_.Frames(3);
+    EXPECT_TRUE(rig_.Active(kShareBox)) << "the box stays open";
+    EXPECT_EQ(Message(), "keep me") << "the words are kept";
+    EXPECT_EQ(tvUserClan.replaysShared, 0);
+    EXPECT_EQ(tvUserClan.scorecardsShared, 0);
+    EXPECT_TRUE(rig_.Events(76).empty());
+    EXPECT_TRUE(rig_.Events(292).empty());
+    EXPECT_EQ(QueuedClanMessageCount(), kClanMessageQueueSize);
+    // Once there is room, the same words go out.
+    EmptyQueue();
+    Click(kSend);
+    EXPECT_EQ(rig_.Events(76).size(), 1u);
+    EXPECT_EQ(QueuedClanMessageCount(), 1);
+    const auto session = rig_.Events(292);
+    ASSERT_EQ(session.size(), 1u);
+    EXPECT_NE(session[0].find(kind == 0 ? "\"replayCount\":1" : "\"scorecardCount\":1"), std::string::npos) << session[0];
+    rig_.SetWord(kPopupContainerStateId, kHostRequestedPanel, 0);
+    rig_.Frames(30);
+    ASSERT_FALSE(rig_.Active(kShareBox));
+    EmptyQueue();
+    FreeShots();
+  }
+}
+
+TEST_F(ShareBox, AReplayShareWithoutASelectedShotPostsNothing) {
+  rig_.SetWord(share::kScreen, share::kShotIndex, -1);
+  tvStr_Assign(&tvClanSharedReplay.replayId, "old-shot-0009");
+  tvUserClan.replaysShared = 0;
+  Open(0);
+  rig_.Frame();
+  testkit::LogCapture log;
+  Click(kSend);
+  EXPECT_EQ(QueuedClanMessageCount(), 0) << "no kind-7 message under the old replay";
+  EXPECT_TRUE(rig_.Events(76).empty());
+  EXPECT_EQ(tvUserClan.replaysShared, 0);
+  EXPECT_STREQ(tvStr_Text(&tvClanSharedReplay.replayId), "old-shot-0009");
+  EXPECT_EQ(log.Count("no replay selected"), 1);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/data/gamedata.h"
 
 #include "engine/doc.h"
+#include "engine/maths.h"
 
 #include <algorithm>
 
@@ -18,6 +19,8 @@ float tvSetting(int32_t id) {
   const SettingsRow* r = tvGameData.settings.Get(id);
   return r && id < tvGameData.settings.count ? r->value : 0.0f;
 }
+
+int32_t tvSettingInt(int32_t id) { return tvMath_Truncate(tvSetting(id)); }
 
 const CourseRow* tvGameData_HoleCourse(int32_t hole, int32_t* number) {
   const auto& courses = tvGameData.courses;

@@ -174,6 +174,9 @@ void tvGameData_Reset();
 
 // A setting's value by id, 0 outside the table.
 float tvSetting(int32_t id);
+// The same as a whole number: toward zero, saturating, and 0 for a value that is no number
+// (an update pack's value is outside input).
+int32_t tvSettingInt(int32_t id);
 // The course of a hole (the first whose nine holes name it) and the hole's place in it,
 // 1-9; null (number untouched) for a hole below 1 or on no course.
 const CourseRow* tvGameData_HoleCourse(int32_t hole, int32_t* number);

@@ -556,7 +556,6 @@ void ClanListDefaults(int32_t* block) {
 const HandlerDecl kClanDecls[] = {
     tvHandler_Decl(kClanReplyPollerId, ClanRepliesHandler, sizeof(ClanReplyState), nullptr),
     tvHandler_Decl(kClanListPollerId, ClanListsHandler, sizeof(ClanListState), ClanListDefaults),
-    tvHandler_Decl(kActivityReportsId, nullptr, sizeof(PendingActivityCalls), nullptr),
 };
 
 }  // namespace
@@ -572,7 +571,14 @@ bool SameClanId(const char* a, const char* b) {
 
 ClanReplyState* ClanReplies() { return PollerState<ClanReplyState>(kClanReplyPollerId); }
 ClanListState* ClanLists() { return PollerState<ClanListState>(kClanListPollerId); }
-PendingActivityCalls* ActivityReports() { return PollerState<PendingActivityCalls>(kActivityReportsId); }
+namespace {
+ActivityReportFailureQuery gActivityReportFailure = nullptr;
+}  // namespace
+void SetActivityReportFailureQuery(ActivityReportFailureQuery query) { gActivityReportFailure = query; }
+bool ActivityReportFailed() { return gActivityReportFailure && gActivityReportFailure(false); }
+void ClearActivityReportFailure() {
+  if (gActivityReportFailure) gActivityReportFailure(true);
+}
 ClanListRow* ClanRows(int32_t handleWord) { return ListRows<ClanListRow>(handleWord); }
 ClanMemberRow* ViewedClanMembers() { return static_cast<ClanMemberRow*>(tvMem_TrackedBlock(tvViewedClan.members)); }
 ClanBadgeRow* ViewedClanBadges() { return static_cast<ClanBadgeRow*>(tvMem_TrackedBlock(tvViewedClan.badges)); }
@@ -695,6 +701,12 @@ int32_t RequestClanProfile(const char* clanId) {
 
 int32_t RequestChatEligibility(const char* clanId) {
   return AskOrWait(gWaitingEligibility, "IsUserEligibleForChat", kClanChatEligibility, clanId);
+}
+
+bool ChatEligibilityWaiting() {
+  if (gWaitingEligibility.waiting) return true;
+  const ClanReplyState* st = ClanReplies();
+  return st && st->callId != 0 && st->kind == kClanChatEligibility;
 }
 
 void ForgetWaitingClanAsks() {

@@ -164,6 +164,9 @@ int32_t RequestClanProfile(const char* clanId);
 // clears tvClanScreens.chatEligible when it goes out. Waits like RequestClanProfile; its
 // call id, 0 when nothing was sent yet.
 int32_t RequestChatEligibility(const char* clanId);
+// True while an eligibility ask waits for the reply slot or is in flight: its answer is
+// still to come (a failed send or a forgotten ask waits for nothing).
+bool ChatEligibilityWaiting();
 // Forgets the waiting asks (a restart).
 void ForgetWaitingClanAsks();
 // Clan/GetClanDivisionClanCountsAndLeagueCounts of a division queued as list kind 5,
@@ -229,17 +232,12 @@ int32_t ClanSnapshotTournamentType();
 // taken; none met: the slot of the word (set to slot 2 by every current snapshot).
 int32_t ChooseLeagueSnapshotSlot(const LeagueSnapshotSlot* slots, int32_t season, int32_t* lastRequestedSlot);
 
-// The members' activity reports in flight (the block of 970, kept by the activity
-// poller): their count, their ids and the failure flag, set when a report failed, which
-// the clan screen reads and clears. Until the poller comes nothing sets it.
-constexpr int32_t kActivityReportsId = 970, kActivityReportCalls = 100;
-struct PendingActivityCalls {
-  int32_t count;
-  int32_t ids[kActivityReportCalls];
-  int32_t failed;
-};
-// The block, null while the catalogue has not laid it out.
-PendingActivityCalls* ActivityReports();
+// Whether the members' activity reports failed: their keeper (another subsystem) sets a
+// query that answers, and clears its failure when clear is set. Without one, nothing failed.
+using ActivityReportFailureQuery = bool (*)(bool clear);
+void SetActivityReportFailureQuery(ActivityReportFailureQuery query);
+bool ActivityReportFailed();
+void ClearActivityReportFailure();
 
 struct HandlerDecl;
 const HandlerDecl* Clan_Decls(int32_t* count);

@@ -619,7 +619,7 @@ bool ShareJson_Values(int32_t event, ShareJsonValues* v) {
   return true;
 }
 
-std::string ShareJson_Build(const ShareJsonValues& v) {
+std::string ShareJson_Build(const ShareJsonValues& v, const char* shareMethod) {
   // The names are outside texts: only escaped do they keep the event's data one JSON object.
   const std::string tour = tvBackend_JsonEscaped(v.tourName.c_str()),
                     course = tvBackend_JsonEscaped(v.courseName.c_str()), hole = tvBackend_JsonEscaped(v.holeName.c_str());
@@ -651,7 +651,9 @@ std::string ShareJson_Build(const ShareJsonValues& v) {
   number(out, v.holeId);
   out += ",\"holeName\":\"";
   out += hole;
-  out += "\",\"shareMethod\":\"unknowable\",\"triggerTypeCode\":";
+  out += "\",\"shareMethod\":\"";
+  out += tvBackend_JsonEscaped(shareMethod ? shareMethod : "");
+  out += "\",\"triggerTypeCode\":";
   number(out, v.fromCompactShots ? 23 : 14);
   out += ",\"triggerTypeDescription\":\"";
   out += v.fromCompactShots ? "ShotOfTheRound" : "ReplayDialog";

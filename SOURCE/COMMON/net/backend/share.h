@@ -86,7 +86,8 @@ struct ShareJsonValues {
   int32_t gameMode = 0;
   bool ballInHole = false;
 };
-std::string ShareJson_Build(const ShareJsonValues& v);
+// shareMethod: the way the share went ("clanchat" from the clan share box); escaped.
+std::string ShareJson_Build(const ShareJsonValues& v, const char* shareMethod = "unknowable");
 // The values of the share screen's ShotRow entry for event 263 or 76; false without an entry.
 bool ShareJson_Values(int32_t event, ShareJsonValues* out);
 

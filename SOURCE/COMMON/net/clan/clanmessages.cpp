@@ -80,11 +80,7 @@ void AppendIntMember(std::string& out, const char* name, int32_t value) {
   out += std::to_string(value);
 }
 
-bool Blank(const char* text) {
-  for (const char* p = text ? text : ""; *p; ++p)
-    if (*p != ' ' && *p != '\t') return false;
-  return true;
-}
+bool Blank(const char* text) { return IsBlankClanText(text); }
 
 bool IsRequestKind(int32_t kind) { return kind == 8 || kind == 9 || kind == 10 || kind == 12 || kind == 13; }
 
@@ -448,6 +444,12 @@ void SetClanSharedReplay(const ShotRow& row) {
   r.holeId = row.holeId;
   r.tournamentId = 0;  // a stored shot does not name its tournament
   r.ownShot = row.shotTaker != 0 ? 1 : 0;
+}
+
+bool IsBlankClanText(const char* text) {
+  for (const char* p = text ? text : ""; *p; ++p)
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
+  return true;
 }
 
 int32_t PostClanMessage(const char* text, int32_t kind) {

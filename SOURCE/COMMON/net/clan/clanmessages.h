@@ -93,6 +93,9 @@ int32_t CountActiveInboxRequestsOfTwoKinds(int32_t kind, int32_t otherKind);
 // changed) and publishes it, or queues it while the chat is not ready. 1 when it went out
 // at once, 0 when queued or dropped, -1 when the queue was full.
 int32_t PostClanMessage(const char* text, int32_t kind);
+// A text of nothing but spaces, tabs and line ends (or none): the typed line that is not
+// sent and the message text that is left out.
+bool IsBlankClanText(const char* text);
 // The other party of the next member message (kinds 1-3, 6, 9): copied, not kept.
 void SetClanMessageOtherParty(const char* userId, const char* name, int32_t outcome);
 // The messages waiting for the chat, and their flush: each published in order and the

@@ -17,6 +17,7 @@
 #include "net/backend/internal.h"
 #include "net/backend/replypoll.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -235,6 +236,22 @@ void PollClanTournamentStats() {
   tvDoc_Close(0);
   st->failed = 0;
   ReleasePolled(&st->callId);
+}
+
+void StepMemberActivityAsk(float* timer, float dt) {
+  if (!timer || tvUserClan.inClan == 0) return;
+  if (!std::isfinite(*timer)) *timer = 0.0f;
+  if (std::isfinite(dt) && dt > 0.0f) *timer += dt;
+  float interval = 0.0f;
+  const bool known = tvGlobalValue_Find(kActivityIntervalGlobal, &interval);
+  const ActivityStatusState* statuses = ActivityStatuses();
+  if (!known || !std::isfinite(interval) || !(interval > 0.0f) || *timer <= interval || !statuses ||
+      statuses->count >= kActivityStatusCalls)
+    return;
+  *timer = 0.0f;
+  if (!SetCallData("%s", "")) return;
+  const int32_t call = SendServiceCall("Clan", "GetMemberActivityStatus", 0, 1);
+  if (call > 0) AddActivityStatusCall(call);
 }
 
 void SendClanChatAnalytics(int32_t chatMode, int32_t force) {

@@ -58,6 +58,13 @@ ClanTournamentStatsState* ClanTournamentStats();
 bool AddClanLeagueHistoryCall(int32_t callId, int32_t kind);
 bool AddActivityStatusCall(int32_t callId);
 
+// The members' activity ask of the clan screen and the match chat: while the user is in a
+// clan, *timer grows by dt; past global 238's interval, with room in the poller's list, it
+// restarts and "Clan"/"GetMemberActivityStatus" goes out (no data, keep data 0, want reply
+// 1). A missing, non-finite or non-positive interval asks nothing rather than every frame.
+constexpr int32_t kActivityIntervalGlobal = 238;
+void StepMemberActivityAsk(float* timer, float dt);
+
 void PollClanLeagueHistory();
 void PollActivityStatuses();
 void PollClanTournamentStats();

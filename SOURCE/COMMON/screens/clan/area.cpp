@@ -65,7 +65,6 @@ constexpr int32_t kCurrencyBar = 1715, kTabBar = 1716, kBarCoveredWord = 31, kBa
 constexpr int32_t kAreaPanel = 1633;
 constexpr int32_t kBackBar = 2349, kBackBarWantedWord = 27, kBackBarSuppressWord = 28;
 constexpr int32_t kInboxPopup = 2034, kMessageEditorPopup = 2036;
-constexpr int32_t kNoticePopup = 1796, kNoticeTitle = 290;
 
 // Objects.
 constexpr int32_t kAreaRootButton = 22665, kAreaFrame = 22667, kInboxBubble = 22695, kInboxCount = 22698;
@@ -118,14 +117,7 @@ void StepInbox(int32_t* w) {
 
 void ShowClanNotice(const int32_t* w) {
   sb::SetWord(kClanScreen, kClanNoticeWord, 0);
-  const char* text = FormatClanNoticeText();
-  ServiceNoticePopup& popup = tvServiceNoticePopup;
-  if (std::strcmp(popup.text, text) != 0) {
-    std::strncpy(popup.text, text, sizeof popup.text - 1);
-    popup.text[sizeof popup.text - 1] = '\0';
-  }
-  popup.title = kNoticeTitle;
-  sb::RequestPopup(kNoticePopup);
+  ShowClanNoticePopup();
   UpdateClanUnreadBadge();
   sb::RequestScreen(ReturnScreen(w));
 }
@@ -251,14 +243,7 @@ constexpr int32_t kPanelCoin = 27607, kPanelBackHolder = 22686, kPanelCoinHolder
 constexpr int32_t kPanelButton2 = 27781;
 constexpr float kBarHiddenY = -100.0f, kBarShownY = 64.0f, kBackHolderX = -64.0f;
 
-void SetPosX(int32_t id, float x) {
-  if (tvObj_GetTypeSafe(id) == kObjTransform) tvObj_SetPosX(id, x);
-  else tvPlace_SetX(id, x);
-}
-void SetPosY(int32_t id, float y) {
-  if (tvObj_GetTypeSafe(id) == kObjTransform) tvObj_SetPosY(id, y);
-  else tvPlace_SetY(id, y);
-}
+using clanscreens::SetPosX, clanscreens::SetPosY;
 
 void TopBarStep(const PanelRow&, int32_t* w, int32_t phase) {
   if (phase == kPhaseEnter) {
@@ -300,19 +285,8 @@ void RunClanCornerPanel(int32_t id, const void*) {
     tvObj_Show(kCornerHidden1, 0.0f);
     tvObj_Show(kCornerHidden2, 0.0f);
   } else if (phase == kPhaseUpdate) {
-    if (tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kCornerScreenSize))) {
-      const int32_t* safe = tvHandler_StateAtLeast(kSafeAreaId, kSafeInsetBottom + 1);
-      const float top = safe ? static_cast<float>(safe[kSafeInsetLeft]) : 0.0f;
-      const float halfW = 0.5f * tvSettings.canvasWidth, y = top - 0.5f * tvSettings.canvasHeight;
-      const struct {
-        int32_t object;
-        float x;
-      } corners[] = {{kCornerButton, halfW}, {kCornerLeft, -halfW}, {kAreaFrame, halfW}};
-      for (const auto& c : corners) {
-        SetPosX(c.object, c.x);
-        SetPosY(c.object, y);
-      }
-    }
+    constexpr clanscreens::CornerObject kCorners[] = {{kCornerButton, 1.0f}, {kCornerLeft, -1.0f}, {kAreaFrame, 1.0f}};
+    clanscreens::PlaceTopCorners(w + kCornerScreenSize, kCorners);
   } else if (phase == kPhaseExit) {
     sb::SetWord(kBackBar, kBackBarWantedWord, 0);
     tvObj_Show(kCornerButton, 0.0f);

@@ -38,13 +38,6 @@ void CutWhole(char* text, size_t capacity) {
   text[tvUtf8_WholePrefix(text, n)] = 0;
 }
 
-int32_t CountCharacters(const char* text) {
-  int32_t count = 0;
-  for (const char* p = text; p && *p; ++p)
-    if (!tvUtf8_IsContinuation(static_cast<uint8_t>(*p))) ++count;
-  return count;
-}
-
 void OpenField(const char* typed, int32_t maxLength, int32_t object, int32_t flags, int32_t promptText) {
   Plat_CloseKeyboard();
   Plat_OpenTextEntry(typed ? typed : "", maxLength > 0 ? maxLength : 0, object, 0, 0, kFieldFontSize, flags,
@@ -56,20 +49,12 @@ void CloseField() {
   Plat_CloseTextEntry();
 }
 
-namespace {
-bool Blank(const char* text) {
-  for (const char* p = text; *p; ++p)
-    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') return false;
-  return true;
-}
-}  // namespace
-
 Line ReadAndSend(char* typed, size_t capacity) {
   if (!typed || capacity == 0) return Line::kNone;
   const bool sent = Plat_ReadTextEntry(typed, capacity) != 0;
   CutWhole(typed, capacity);
   if (!sent) return Line::kNone;
-  if (Blank(typed)) {
+  if (IsBlankClanText(typed)) {
     Plat_CloseKeyboard();
     typed[0] = 0;
     return Line::kEmpty;

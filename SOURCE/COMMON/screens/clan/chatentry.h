@@ -21,8 +21,7 @@ bool StepTap(int32_t* active, float* seconds, bool began, bool held, float dt);
 // Cuts text in place to fewer than capacity bytes, ending on a whole UTF-8 character (a
 // character a copy cut short before the NUL goes too).
 void CutWhole(char* text, size_t capacity);
-// Code points of text (a broken sequence counts as one).
-int32_t CountCharacters(const char* text);
+// Characters are counted by tvStr_CountChars (engine/str.h).
 
 // Opens the native field on typed (its own copy is made; with an object, that object's
 // text) with the given limit, flags and prompt text id; the keyboard goes down first so

@@ -3,6 +3,7 @@
 #include "engine/frame.h"
 #include "engine/input.h"
 #include "engine/plat.h"
+#include "engine/str.h"
 #include "game/data/gamedata.h"
 #include "game/data/schedule.h"
 #include "game/data/stateblock.h"
@@ -75,7 +76,7 @@ void Enter(int32_t* w) {
 
 void StepEntry(int32_t* w, bool popup) {
   Typed(w)[chatentry::kTypedBytes - 1] = 0;
-  w[kTypedChars] = chatentry::CountCharacters(Typed(w));
+  w[kTypedChars] = tvStr_CountChars(Typed(w));
   // A pop-up takes the keyboard; the field comes back once it is gone.
   if (popup && w[kEntryState] >= kClosed && w[kEntryState] <= kOpen) {
     w[kEntryState] = kHeld;
@@ -92,7 +93,7 @@ void StepEntry(int32_t* w, bool popup) {
     chatentry::ReadAndSend(Typed(w), chatentry::kTypedBytes);
   } else if (w[kEntryState] == kToOpen) {
     w[kEntryState] = kOpen;
-    chatentry::OpenField(Typed(w), static_cast<int32_t>(tvSetting(kMaxLengthSetting)), 0, chatentry::kChatFieldFlags,
+    chatentry::OpenField(Typed(w), tvSettingInt(kMaxLengthSetting), 0, chatentry::kChatFieldFlags,
                          chatentry::kPromptText);
   }
   if (w[kEntryState] == kClosed || tvTouch.furtherRaised != 0.0f) Plat_CloseKeyboard();
@@ -145,8 +146,7 @@ void StepBarred() {
     ShowChatNoticePopup();
     sb::RequestScreen(cs::kMembersScreen);
   }
-  const ClanReplyState* r = ClanReplies();
-  if (r && (r->chatBanned != 0 || r->chatSuspendedUntil > GetServerTime())) {
+  if (ClanChatBanHolds(GetServerTime())) {
     sb::RequestScreen(cs::kMembersScreen);
     sb::RequestPopup(kChatBanBox);
   }

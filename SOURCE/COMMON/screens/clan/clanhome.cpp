@@ -53,7 +53,6 @@ namespace cs = clanscreens;
 
 // Other states and their words.
 constexpr int32_t kBackBar = 2349, kBackBarWantedWord = 27, kBackBarSuppressWord = 28;
-constexpr int32_t kCurrencyBar = 1715, kBarDisplayedWord = 32;
 constexpr int32_t kHomeScreen = 1118, kChatBanBox = 2081, kSettingsEditor = 2040;
 constexpr int32_t kProfileContextWord = 21, kProfileOwnClanWord = 15, kOwnClanContext = 50;
 constexpr int32_t kConsentPopup = 1977, kConsentModeWord = 10, kConsentForChat = 1;
@@ -74,25 +73,14 @@ constexpr int32_t kMembersLabelText = 2313;
 constexpr const char* kBeginnerIcon = "tex/cache/icons/clandivisions/beginner.png";
 
 // Configuration.
-constexpr int32_t kMemberLimitSetting = 49, kStatusRetriesSetting = 71, kActivityIntervalGlobal = 238;
+constexpr int32_t kMemberLimitSetting = 49, kStatusRetriesSetting = 71;
 constexpr int32_t kAchievementRow = 30, kAchievementSent = 38;
 constexpr int32_t kAlertTitle = 2712, kAlertBody = 763, kAlertButton = 265;
 constexpr int32_t kBounceCurve = 37;
 constexpr float kBounceRate = 0.5f, kHolderStep = 112.0f, kFirstHolderX = -64.0f;
 
-int32_t Setting(int32_t id) {
-  const float v = tvSetting(id);
-  return std::isfinite(v) ? static_cast<int32_t>(std::clamp(v, -2.0e9f, 2.0e9f)) : 0;
-}
 bool Active(int32_t state) { return tvState_IsActive(state); }
-void SetPosX(int32_t id, float x) {
-  if (tvObj_GetTypeSafe(id) == kObjTransform) tvObj_SetPosX(id, x);
-  else tvPlace_SetX(id, x);
-}
-void SetPosY(int32_t id, float y) {
-  if (tvObj_GetTypeSafe(id) == kObjTransform) tvObj_SetPosY(id, y);
-  else tvPlace_SetY(id, y);
-}
+using cs::SetPosX, cs::SetPosY;
 const ClanDivisionRow* Division(int32_t id) {
   const auto rows = ClanDivisionRows();
   return id >= 1 && id < static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(id)] : nullptr;
@@ -100,18 +88,8 @@ const ClanDivisionRow* Division(int32_t id) {
 const char* OwnClanId() { return tvStr_Text(&tvUserClan.clanId); }
 
 void PlaceCorners(int32_t* w) {
-  if (!tvGui_ScreenSizeChanged(reinterpret_cast<ScreenSizeRecord*>(w + kScreenSizeWord))) return;
-  const int32_t* safe = tvHandler_StateAtLeast(kSafeAreaId, kSafeInsetBottom + 1);
-  const float top = safe ? static_cast<float>(safe[kSafeInsetLeft]) : 0.0f;
-  const float halfW = 0.5f * tvSettings.canvasWidth, y = top - 0.5f * tvSettings.canvasHeight;
-  const struct {
-    int32_t object;
-    float x;
-  } corners[] = {{kCornerLeft, -halfW}, {kAreaFrame, halfW}, {kCornerRight, halfW}};
-  for (const auto& c : corners) {
-    SetPosX(c.object, c.x);
-    SetPosY(c.object, y);
-  }
+  constexpr cs::CornerObject kCorners[] = {{kCornerLeft, -1.0f}, {kAreaFrame, 1.0f}, {kCornerRight, 1.0f}};
+  cs::PlaceTopCorners(w + kScreenSizeWord, kCorners);
 }
 
 void DeleteMedalRow(int32_t* w) {
@@ -131,7 +109,7 @@ void Layout(int32_t* w, bool entering) {
     }
   }
   char text[64];
-  tvStr_Format(text, "%i/%i", tvUserClan.memberDetailCount, Setting(kMemberLimitSetting));
+  tvStr_Format(text, "%i/%i", tvUserClan.memberDetailCount, tvSettingInt(kMemberLimitSetting));
   sb::SetTextIfText(kMemberCount, text);
   sb::TextIfText(kMembersLabel, kMembersLabelText);
   sb::SetWord(kBackBar, kBackBarWantedWord, 1);
@@ -156,21 +134,17 @@ void Layout(int32_t* w, bool entering) {
 }
 
 bool ChatDisabled() { return tvServiceNotices.chatDisabled != 0; }
-// A ban in force: the flag, or an end time still ahead (a past one bars nothing).
-bool ChatBanned() {
-  const ClanReplyState* r = ClanReplies();
-  return r && (r->chatBanned != 0 || (r->chatSuspendedUntil > 0 && r->chatSuspendedUntil > GetServerTime()));
-}
+// A ban in force (a past end time bars nothing).
+bool ChatBanned() { return ClanChatBanHolds(GetServerTime()); }
 
 // A failing activity report is retried quietly a few times; then one alert leads home.
 void WatchActivityReports(int32_t* w) {
   if (GetChatClientState() != 0) return;
   RetryClanChatConnection();
-  PendingActivityCalls* reports = ActivityReports();
-  if (!reports || reports->failed == 0 || w[kAlertShownWord] != 0) return;
-  if (w[kStatusRetriesWord] < Setting(kStatusRetriesSetting)) {
+  if (!ActivityReportFailed() || w[kAlertShownWord] != 0) return;
+  if (w[kStatusRetriesWord] < tvSettingInt(kStatusRetriesSetting)) {
     ++w[kStatusRetriesWord];
-    reports->failed = 0;
+    ClearActivityReportFailure();
     return;
   }
   w[kAlertShownWord] = 1;
@@ -184,16 +158,9 @@ void LineUpHolders() {
 }
 
 void AskActivity(int32_t* w) {
-  if (!tvUserClan.inClan) return;
-  const float timer = sb::F(w, kActivityTimerWord) + tvTween_ElapsedTime();
+  float timer = sb::F(w, kActivityTimerWord);
+  StepMemberActivityAsk(&timer, tvTween_ElapsedTime());
   sb::SetF(w, kActivityTimerWord, timer);
-  // A missing interval asks nothing rather than every frame.
-  const float interval = sb::Global(kActivityIntervalGlobal);
-  const ActivityStatusState* statuses = ActivityStatuses();
-  if (!(interval > 0.0f) || timer <= interval || !statuses || statuses->count > kActivityStatusCalls - 1) return;
-  sb::SetF(w, kActivityTimerWord, 0.0f);
-  const int32_t call = SendServiceCall("Clan", "GetMemberActivityStatus", 0, 1);
-  if (call > 0) AddActivityStatusCall(call);
 }
 
 void ShowChatCount(int32_t* w) {
@@ -317,9 +284,7 @@ bool SettingsPermitted() {
 
 void ScreenPanelStep(const PanelRow&, int32_t* w, int32_t phase) {
   if (phase == kPhaseEnter) {
-    int64_t amount = 0;
-    if (const int32_t* bar = tvHandler_StateAtLeast(kCurrencyBar, kBarDisplayedWord + 2))
-      std::memcpy(&amount, bar + kBarDisplayedWord, sizeof amount);
+    const int64_t amount = CurrencyBar_DisplayedCoins();
     SetObjectTextGrouped(kCoinText, amount);
     SetObjectTextGrouped(kCoinTextB, amount);
     tvObj_Show(kChatHolder, 1.0f);

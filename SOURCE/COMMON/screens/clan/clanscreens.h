@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/handler.h"
@@ -42,6 +43,18 @@ enum ClanStateId : int32_t {
   kInboxPanel = 2033, kInbox = 2034, kCustomMessagePanel = 2035, kCustomMessage = 2036, kInboxList = 2037,
 };
 constexpr int32_t kPopupHost = 1732, kPopupHolder = 1734, kScreenHost = 1112;
+
+// An object's x or y: a transform's own position, any other object's placed rectangle.
+void SetPosX(int32_t id, float x);
+void SetPosY(int32_t id, float y);
+// The clan screens' corner objects: when the screen's size changed since *sizeRecord (a
+// ScreenSizeRecord kept in the caller's block), each object goes to the canvas's left
+// (side -1) or right (side 1) edge at the top, lowered by the safe area's inset.
+struct CornerObject {
+  int32_t object;
+  float side;
+};
+void PlaceTopCorners(int32_t* sizeRecord, std::span<const CornerObject> objects);
 }  // namespace clanscreens
 
 // The clan season countdown (the block of 1704), run by the clan area root every frame

@@ -93,7 +93,7 @@ bool ValidRow(auto rows, int32_t id) { return id >= 1 && id < static_cast<int32_
 
 void ShowCounter(const NewClanForm& f) {
   char text[48];
-  tvStr_Format(std::span<char>(text), "%i/%i", tvStr_CountChars(f.description), static_cast<int32_t>(tvSetting(64)));
+  tvStr_Format(std::span<char>(text), "%i/%i", tvStr_CountChars(f.description), tvSettingInt(64));
   tvObj_SetText(22783, text, 0);
 }
 

@@ -108,7 +108,7 @@ constexpr int32_t kToCheckParts[] = {37326, 35334};
 constexpr int32_t kCheckParts[] = {37326, 35334, kSpinner};
 constexpr int32_t kRejectedParts[] = {kNameRow};
 
-int32_t SettingInt(int32_t row) { return static_cast<int32_t>(tvSetting(row)); }
+int32_t SettingInt(int32_t row) { return tvSettingInt(row); }
 bool TextAlignRight() { return static_cast<int32_t>(tvStrLanguageIndex) == 9; }
 bool InClan() { return tvUserClan.inClan != 0; }
 

@@ -29,7 +29,8 @@
 
 namespace hudchat {
 
-int32_t StatusFor(int32_t clientState, int32_t entryCount, bool pending, bool eligible, int32_t current, bool* again) {
+int32_t StatusFor(int32_t clientState, int32_t entryCount, bool historyTaken, bool pending, bool eligible,
+                  int32_t current, bool* again) {
   *again = false;
   switch (clientState) {
     case 0:
@@ -38,6 +39,11 @@ int32_t StatusFor(int32_t clientState, int32_t entryCount, bool pending, bool el
     case 1: return kConnecting;
     case 2: return kSubscribing;
     case 3:
+      // Subscribed, the history not yet taken in: still subscribing, as the chat screen says.
+      if (!historyTaken) {
+        *again = true;
+        return kSubscribing;
+      }
       if (entryCount < 1) return kNoChannel;
       if (pending) {
         *again = true;
@@ -58,20 +64,12 @@ constexpr int32_t kTouchWord = 33, kRowModeWord = 10;
 constexpr int32_t kChatTimeWord = 16;                         // of the clan screen 1679
 constexpr int32_t kMemberRecord = 512, kLastChatVisitWord = 52;
 constexpr int32_t kMatchFlow = 2134, kMatchFlowChatWord = 14;
-constexpr int32_t kActivityIntervalGlobal = 238, kMaxLengthSetting = 62;
+constexpr int32_t kMaxLengthSetting = 62;
 constexpr float kPanelHeightValue = 750.0f;
 
 char* Typed(int32_t* w) { return reinterpret_cast<char*>(w + kTyped); }
 bool Eligible() { return tvClanScreens.chatEligible != 0; }
 float CanvasHeight() { return std::isfinite(tvSettings.canvasHeight) ? tvSettings.canvasHeight : 0.0f; }
-
-// The eligibility is pending while its ask waits for the slot or is in flight.
-bool EligibilityPending(int32_t* w) {
-  const ClanReplyState* r = ClanReplies();
-  const bool inFlight = r && r->callId != 0 && r->kind == kClanChatEligibility;
-  if (inFlight) w[kAskWaiting] = 0;
-  return inFlight || w[kAskWaiting] != 0;
-}
 
 void CloseChat() {
   Plat_CloseKeyboard();
@@ -94,7 +92,7 @@ void Enter(int32_t* w) {
   w[kVisitStart] = GetServerTime();
   Plat_CloseKeyboard();
   tvClanScreens.chatEligible = 0;
-  w[kAskWaiting] = RequestChatEligibility(tvStr_Text(&tvUserClan.clanId)) > 0 ? 0 : 1;
+  RequestChatEligibility(tvStr_Text(&tvUserClan.clanId));
   w[kNoticePending] = 1;
 }
 
@@ -129,7 +127,7 @@ void StepEntry(int32_t* w) {
   if (w[kEntryState] == kWaiting) {
     if (Eligible() && sb::Word(hud::kClanChatContainer, hud::kOpenWord) != 0) {
       w[kEntryState] = kOpen;
-      chatentry::OpenField(Typed(w), static_cast<int32_t>(tvSetting(kMaxLengthSetting)), 0, chatentry::kChatFieldFlags,
+      chatentry::OpenField(Typed(w), tvSettingInt(kMaxLengthSetting), 0, chatentry::kChatFieldFlags,
                            chatentry::kPromptText);
     }
   } else if (w[kEntryState] == kOpen) {
@@ -138,21 +136,15 @@ void StepEntry(int32_t* w) {
 }
 
 void StepActivity(int32_t* w) {
-  if (tvUserClan.inClan == 0) return;
-  const float t = sb::F(w, kActivityTimer) + tvTween_ElapsedTime();
-  sb::SetF(w, kActivityTimer, t);
-  const ActivityStatusState* a = ActivityStatuses();
-  if (t <= sb::Global(kActivityIntervalGlobal) || !a || a->count >= kActivityStatusCalls) return;
-  sb::SetF(w, kActivityTimer, 0.0f);
-  if (!SetCallData("%s", "")) return;
-  const int32_t call = SendServiceCall("Clan", "GetMemberActivityStatus", 1, 1);
-  if (call > 0) AddActivityStatusCall(call);
+  float timer = sb::F(w, kActivityTimer);
+  StepMemberActivityAsk(&timer, tvTween_ElapsedTime());
+  sb::SetF(w, kActivityTimer, timer);
 }
 
 void StepStatus(int32_t* w) {
   const ClanChatState* chat = ClanChat();
   const int32_t client = GetChatClientState();
-  const bool pending = EligibilityPending(w);
+  const bool pending = ChatEligibilityWaiting();
   const bool ready = client == 3 && chat && chat->chatState == 3 && chat->historyTaken != 0 && Eligible();
   tvObj_Show(kStatus, ready ? 0.0f : 1.0f);
   tvObj_Show(kInputRow, ready ? 1.0f : 0.0f);
@@ -163,7 +155,8 @@ void StepStatus(int32_t* w) {
   } else {
     w[kLastChatState] = client;
     bool again = false;
-    w[kStatusWanted] = StatusFor(client, chat ? chat->entryCount : 0, pending, Eligible(), w[kStatusWanted], &again);
+    w[kStatusWanted] = StatusFor(client, chat ? chat->entryCount : 0, chat && chat->historyTaken != 0, pending,
+                                 Eligible(), w[kStatusWanted], &again);
     if (again) w[kLastChatState] = -1;
   }
   if (w[kStatusWanted] != w[kStatusShown]) {

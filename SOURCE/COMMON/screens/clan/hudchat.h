@@ -12,7 +12,7 @@ enum Word : int32_t {
   kOutsideTap = 12,
   kEntryState = 13,      // 1 waiting, 2 the native field open
   kTyped = 14,           // 256 words: the typed text, 1,024 bytes
-  kAskWaiting = 270,     // the eligibility ask waits for the clan reply slot
+  // 270 unused
   kPanelHeight = 271,
   kVisitStart = 272,     // server time; on exit the visit's length
   kKeyboardShown = 273,  // the chat panel reads it
@@ -31,9 +31,11 @@ constexpr int32_t kRoot = 6467, kRising = 6468, kStatus = 7281, kInputRow = 6476
 constexpr int32_t kFieldInset = 6472, kFieldText = 6473;
 constexpr int32_t kConnecting = 2602, kSubscribing = 2603, kNoChannel = 2604, kNotEligible = 2639;
 
-// What the status line wants for a client state that changed (step 8's table); *again is
-// set when the state must be looked at again next update (the eligibility still pending).
-int32_t StatusFor(int32_t clientState, int32_t entryCount, bool pending, bool eligible, int32_t current, bool* again);
+// What the status line wants for a client state that changed; *again is set when the
+// state must be looked at again next update (the eligibility still pending, or the history
+// not yet taken in after subscribing).
+int32_t StatusFor(int32_t clientState, int32_t entryCount, bool historyTaken, bool pending, bool eligible,
+                  int32_t current, bool* again);
 
 void RunHudClanChat(int32_t id, const void* params);
 }  // namespace hudchat

@@ -70,10 +70,7 @@ constexpr int32_t kServerRole = 99;
 constexpr uint32_t kPlaceholderColour = 0xB40F2D3Bu, kTypedColour = 0xFF0F2D3Bu;
 constexpr float kBubbleSeconds = 0.25f;
 
-int32_t Setting(int32_t id) {
-  const float v = tvSetting(id);
-  return std::isfinite(v) ? static_cast<int32_t>(v) : 0;
-}
+int32_t Setting(int32_t id) { return tvSettingInt(id); }
 DynString* Dyn(int32_t* w, int32_t word) { return reinterpret_cast<DynString*>(w + word); }
 const DynString* Dyn(const int32_t* w, int32_t word) { return reinterpret_cast<const DynString*>(w + word); }
 int32_t* InboxBlock() { return tvHandler_StateAtLeast(cs::kInbox, kInboxWords); }
@@ -144,9 +141,8 @@ struct Blocked {
 };
 Blocked ComposeBlocked() {
   const int32_t now = GetServerTime();
-  const ClanReplyState* r = ClanReplies();
   Blocked b{};
-  b.banned = r && (r->chatBanned != 0 || (r->chatSuspendedUntil > 0 && r->chatSuspendedUntil > now));
+  b.banned = ClanChatBanHolds(now);
   b.cooling = static_cast<int64_t>(now) < static_cast<int64_t>(tvClientData.CusMSent) + Setting(kMessageSetting);
   const ClanRoleRow* role = Role(tvUserClan.ownRole);
   b.noPermission = !role || role->message == 0;

@@ -237,7 +237,7 @@ void FillRow(void* context, const cliplist::Row& row) {
   ShowClanBadge(w[kRowBadge], &look, 1.0f, 0);
   tvObj_SetText(w[kRowName], tvStr_Text(&clan.name), 0);
   char text[48];
-  tvStr_Format(std::span<char>(text), "%i/%i", clan.memberCount, static_cast<int32_t>(tvSetting(49)));
+  tvStr_Format(std::span<char>(text), "%i/%i", clan.memberCount, tvSettingInt(49));
   tvObj_SetText(w[kRowMembers], text, 0);
   tvStr_Format(std::span<char>(text), "%i", std::max(clan.points, 0));
   tvObj_SetText(w[kRowPoints], text, 0);

@@ -47,38 +47,12 @@ std::string ScorecardEventJson(int32_t tournamentId, const char* tournamentName)
   return out;
 }
 
-std::string ReplayEventJson(const ShareJsonValues& v) {
-  const auto flag = [](bool b) { return b ? "true" : "false"; };
-  std::string out = "{\"contentTypeCategory\":\"Shot\",\"contentType\":\"Replay\",\"shareMethod\":\"clanchat\",\"isShootout\":";
-  out += flag(v.shootout);
-  out += ",\"shotNumber\":";
-  Number(out, v.shotNumber);
-  out += ",\"par\":";
-  Number(out, v.par);
-  out += ",\"tourId\":";
-  Number(out, v.tourId);
-  out += ",\"tourName\":\"" + tvBackend_JsonEscaped(v.tourName.c_str()) + "\",\"courseId\":";
-  Number(out, v.courseId);
-  out += ",\"courseName\":\"" + tvBackend_JsonEscaped(v.courseName.c_str()) + "\",\"holeId\":";
-  Number(out, v.holeId);
-  out += ",\"holeName\":\"" + tvBackend_JsonEscaped(v.holeName.c_str()) + "\",\"triggerTypeCode\":";
-  Number(out, v.fromCompactShots ? 23 : 14);
-  out += ",\"triggerTypeDescription\":\"";
-  out += v.fromCompactShots ? "ShotOfTheRound" : "ReplayDialog";
-  out += "\",\"gameMode\":";
-  Number(out, v.gameMode);
-  out += ",\"gotBallInHole\":";
-  out += flag(v.ballInHole);
-  out += "}";
-  return out;
-}
-
 namespace {
 char* Message(int32_t* w) { return reinterpret_cast<char*>(w + kMessage); }
 const uint32_t kMessageColour = tvCalc_PackColour(255, 15, 45, 59);
 
 void Recount(int32_t* w) {
-  w[kCount] = chatentry::CountCharacters(Message(w));
+  w[kCount] = tvStr_CountChars(Message(w));
   w[kLeft] = w[kLimit] - w[kCount];
   char text[32];
   tvStr_Format(std::span<char>(text), "%i/%i", w[kCount], w[kLimit]);
@@ -89,8 +63,8 @@ void Enter(int32_t* w) {
   tvObj_Show(kRoot, 1.0f);
   const bool scorecard = w[kShareKind] == 1;
   sb::Text(kTitle, scorecard ? 1301 : 2387);
-  const float limit = tvSetting(kLengthSetting);
-  w[kLimit] = limit >= 0.0f && limit < chatentry::kTypedBytes ? static_cast<int32_t>(limit) : chatentry::kTypedBytes - 1;
+  const int32_t limit = tvSettingInt(kLengthSetting);
+  w[kLimit] = limit >= 0 && limit < chatentry::kTypedBytes ? limit : chatentry::kTypedBytes - 1;
   tvStr_SafeCopy(std::span<char>(Message(w), chatentry::kTypedBytes), tvGameText(scorecard ? 2709 : 2674));
   chatentry::CutWhole(Message(w), chatentry::kTypedBytes);
   w[kUntouched] = 1;
@@ -106,13 +80,17 @@ void Enter(int32_t* w) {
   w[kOpenPending] = 1;
 }
 
+// A message the queue refuses stays in the open box to be sent again; nothing is marked.
 void Post(int32_t* w) {
   w[kEditing] = 0;
   chatentry::CloseField();
   const bool scorecard = w[kShareKind] == 1;
   if (scorecard) {
+    if (PostClanMessage(Message(w), 8) < 0) {
+      tvLog_Printf("clan share: the scorecard was not posted (the queue is full); the box stays open");
+      return;
+    }
     tvUserClan.scorecardsShared = 1;
-    PostClanMessage(Message(w), 8);
     if (int32_t* b = tvButton_Words(kCardShareButton)) ++b[kBtnDisabled], ++b[kBtnBlocked];
     sb::TextIfText(kCardShareLabel, 302);
     const ClanMessageContext* ctx = ClanMessages();
@@ -121,13 +99,21 @@ void Post(int32_t* w) {
     SendAnalyticsEvent(kEventShared, "desc",
                        ScorecardEventJson(tournament, row ? tvStr_Text(&row->name) : "").c_str());
   } else {
-    tvUserClan.replaysShared = 1;
     const ShotRow* shot = ShareScreen_Shot();
-    if (shot) SetClanSharedReplay(*shot);
-    else tvLog_Printf("clan share: no replay selected; the shared replay is left as it was");
-    PostClanMessage(Message(w), 7);
+    if (!shot) {
+      // The last shared replay would go out under this message: nothing is posted.
+      tvLog_Printf("clan share: no replay selected; nothing is posted");
+      LowerScreenTransitionCounts(kPopupContainerStateId, 1);
+      return;
+    }
+    SetClanSharedReplay(*shot);  // the message is built from it
+    if (PostClanMessage(Message(w), 7) < 0) {
+      tvLog_Printf("clan share: the replay was not posted (the queue is full); the box stays open");
+      return;
+    }
+    tvUserClan.replaysShared = 1;
     ShareJsonValues v;
-    if (ShareJson_Values(kEventShared, &v)) SendAnalyticsEvent(kEventShared, "desc", ReplayEventJson(v).c_str());
+    if (ShareJson_Values(kEventShared, &v)) SendAnalyticsEvent(kEventShared, "desc", ShareJson_Build(v, "clanchat").c_str());
   }
   SendClanChatAnalytics(1, 1);
   LowerScreenTransitionCounts(kPopupContainerStateId, 1);

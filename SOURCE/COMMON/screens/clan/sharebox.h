@@ -5,7 +5,6 @@
 // The clan share box (2087): the player's words with a shared replay (kind 0, from the
 // share hub) or a round's scorecard (kind 1, from the clan tournament card), posted into
 // the clan chat.
-struct ShareJsonValues;
 namespace sharebox {
 constexpr int32_t kShareBox = 2087;
 enum Word : int32_t {
@@ -23,10 +22,9 @@ constexpr int32_t kRoot = 37388, kTitle = 37398, kField = 37425, kPlaceholder = 
                   kCaption = 37419, kClose = 37400, kSend = 37412, kFieldButton = 37421;
 constexpr int32_t kCardShareButton = 28089, kCardShareLabel = 28096;
 
-// The data of event 76 after a share: a scorecard names the tournament (its name escaped),
-// a replay the shot's values (the trigger and the clan chat as the way it went).
+// The data of event 76 after a scorecard share: the tournament (its name escaped). A
+// replay's is ShareJson_Build's with "clanchat" as the way it went.
 std::string ScorecardEventJson(int32_t tournamentId, const char* tournamentName);
-std::string ReplayEventJson(const ShareJsonValues& v);
 
 void RunClanShareBox(int32_t id, const void* params);
 }  // namespace sharebox

@@ -184,7 +184,7 @@ void OpenKeyboard(int32_t* w) {
   w[kKeyboardSeenWord] = 0;
   ClearTextEntryChanged();
   std::memcpy(w + kEntryBackupWord, text.data(), text.size());
-  const int32_t most = static_cast<int32_t>(tvSetting(46)) + 1;
+  const int32_t most = std::min(tvSettingInt(46), INT32_MAX - 1) + 1;
   Plat_OpenTextEntry(text.data(), most, kFieldText, 0, 0, 16.0f, 48, tvGameText(2730));
 }
 
