@@ -3,6 +3,7 @@
 // the shared shot's replay and the tournament result's scorecard. Mode 0 runs in the chat
 // screen, mode 1 in the match HUD's chat; only the objects differ.
 #include "screens/clan/chatpanel.h"
+#include "screens/clan/boxes.h"
 #include "screens/clan/chatscreen.h"
 #include "screens/clan/hudchat.h"
 
@@ -69,8 +70,7 @@ constexpr int32_t kFollowCurve = 43, kMenuCurve = 36;
 constexpr int32_t kReportText = 2535, kReportedText = 2710, kReportSentText = 828, kInfoFormat = 2488,
                   kShotFormat = 658, kHoleText = 79, kReplayText = 258, kCardText = 1001, kStageText = 2849;
 constexpr int32_t kOnlineSeconds = 47, kReportTrigger = 59, kInviteTrigger = 62;
-constexpr int32_t kInviteConfirm = 2054, kInviteTriggerWord = 14, kProfilePictureCell = 11,
-                  kAvatarCellFirst = 12;
+constexpr int32_t kProfilePictureCell = 11, kAvatarCellFirst = 12;
 constexpr size_t kShownBytes = 1024;  // a shown text: at most this, cut at a whole character
 constexpr uint32_t kEventBubble = 0x33FFFFFFu, kOtherBubble = 0x33000000u, kOwnBubble = 0x33FFFFFFu,
                    kDarkText = 0xFF1F1F1Fu, kTimeText = 0xC01F1F1Fu, kOwnShotText = 0xFF8BC08Du;
@@ -764,7 +764,7 @@ void RunMenu(const PanelObjects& o, int32_t* w, int32_t mode) {
     } else {
       LoadPlayerProfilePicture(kProfilePictureCell, tvStr_Text(&e.fbId), -1);
       OpenPlayerProfile(tvStr_Text(&e.id), -1);
-      sb::SetWord(kInviteConfirm, kInviteTriggerWord, kInviteTrigger);
+      sb::SetWord(clanscreens::kInviteConfirm, clanboxes::kInviteTriggerWord, kInviteTrigger);
     }
     w[kMenuOpen] = 0;
     return;
