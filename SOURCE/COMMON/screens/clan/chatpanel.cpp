@@ -45,6 +45,7 @@
 #include "render/pick.h"
 #include "render/profilepic.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/profile/profile.h"
 #include "screens/tournament/scorecards.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
@@ -762,6 +763,8 @@ void RunMenu(const PanelObjects& o, int32_t* w, int32_t mode) {
     if (member >= 0 && mode == 0) {
       OpenClanMemberView(member, -1);
     } else {
+      if (int32_t* p = tvHandler_StateAtLeast(kPlayerProfile, kPlayerIdWord + 2))
+        tvStr_Assign(reinterpret_cast<DynString*>(p + kPlayerIdWord), tvStr_Text(&e.id));
       LoadPlayerProfilePicture(kProfilePictureCell, tvStr_Text(&e.fbId), -1);
       OpenPlayerProfile(tvStr_Text(&e.id), -1);
       sb::SetWord(clanscreens::kInviteConfirm, clanboxes::kInviteTriggerWord, kInviteTrigger);
