@@ -9,6 +9,7 @@
 #include "engine/mem.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
+#include "game/data/stateblock.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
@@ -312,6 +313,15 @@ class ClanChatPanelInGame : public ::testing::Test {
   void History() {
     ClanChatState* c = ClanChat();
     ASSERT_NE(c, nullptr);
+    if (fullFrom >= 0) {
+      for (int32_t i = 0; i < kClanChatEntries; ++i) {
+        const std::string text = "Message " + std::to_string(fullFrom + i);
+        Fill(c->entries[i], {"member-000002", "Bo", 0, 1000 + fullFrom + i, text.c_str()});
+      }
+      c->entryCount = kClanChatEntries;
+      tvClientData.lastCM = 1'000'000;
+      return;
+    }
     const std::vector<Msg> msgs = {
         {"member-000002", "Bo", 0, 1000, "Good morning, clan!"},
         {"member-000002", "Bo", 0, 1010, "Anyone up for the tournament today?"},
@@ -367,7 +377,39 @@ class ClanChatPanelInGame : public ::testing::Test {
   testkit::LogCapture log;
   coldstart::Rig rig;
   std::string user;
+  int32_t fullFrom = -1;  // at 0 or above: a full list of texts, this message the oldest
 };
+
+// A full list of 100 takes one more and drops its oldest: the count and the newest slot stay,
+// yet the view follows the bottom and the newest row pops in. A rebuild without a new
+// message moves nothing.
+TEST_F(ClanChatPanelInGame, AMessageAtAFullListFollowsTheBottom) {
+  fullFrom = 0;
+  Enter();
+  int32_t* w = tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w[cp::kItemCount], 100);
+  ASSERT_EQ(w[cp::kStickToBottom], 1);
+  const auto tween = [&] { return stateblock::F(w, cp::kTweenTime); };
+  const auto pop = [&] { return stateblock::F(w, cp::kPopScale); };
+  EXPECT_LT(tween(), 0.0f);
+  w[cp::kRebuild] = 1;
+  Update();
+  EXPECT_LT(tween(), 0.0f) << "the same newest message is no arrival";
+  EXPECT_EQ(pop(), 1.0f);
+  fullFrom = 1;
+  w[cp::kRebuild] = 1;
+  Update();
+  EXPECT_EQ(w[cp::kItemCount], 100);
+  EXPECT_GE(tween(), 0.0f) << "the view follows the new bottom";
+  EXPECT_LT(pop(), 1.0f) << "the newest row pops in";
+  const int32_t newest = RowShowing(99);
+  ASSERT_NE(newest, 0);
+  Update(30);
+  EXPECT_LT(tween(), 0.0f);
+  EXPECT_EQ(pop(), 1.0f);
+  EXPECT_EQ(coldstart::ObjectText(Part(RowShowing(99), cp::kRowText)), "Message 100");
+}
 
 // A history of every kind drawn: the divider above the first unread line of others, the
 // shot's score of "myShot" 2, grouped senders without tail and avatar; a bubble opens the

@@ -389,6 +389,23 @@ void HideMenuAndInfo(const PanelObjects& o, int32_t* w) {
 
 // Step 1 of the layout: the names of members who renamed since they wrote, else of former
 // members.
+// Who a message is: sender, send time, kind and text. A message arriving at a full list
+// drops the oldest and leaves the count and the newest slot as they were; this differs.
+int32_t NewestKey(const ClanChatEntry& e) {
+  uint32_t h = 2166136261u;
+  const auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  };
+  for (const DynString* s : {&e.id, &e.msg, &e.rId}) {
+    const char* t = tvStr_Text(s);
+    mix(t, std::strlen(t) + 1);
+  }
+  mix(&e.epoch, sizeof e.epoch);
+  mix(&e.mType, sizeof e.mType);
+  return static_cast<int32_t>(h);
+}
+
 void RefreshSenderNames() {
   ClanChatState* c = ClanChat();
   const OwnClanMemberRow* members = UserClanMembers();
@@ -430,7 +447,7 @@ void Build(const PanelObjects& o, int32_t* w, int32_t mode, bool enter) {
   env.measureContext = &mc;
   env.resultHoles = ResultHoles;
   LayoutMessages(env, lay);
-  const int32_t previousNewest = w[kNewestSlot], previousCount = w[kItemCount];
+  const int32_t previousNewest = w[kNewestSlot], previousCount = w[kItemCount], previousKey = w[kNewestKey];
   const float view = std::max(tvPlace_Height(o.listView), 0.0f);
   const ScrollView scroll = ScrollOf(o);
   const float before = ScrollPosition(scroll);
@@ -456,6 +473,8 @@ void Build(const PanelObjects& o, int32_t* w, int32_t mode, bool enter) {
     tvObj_Show(o.divider, 1.0f);
   }
   w[kNewestSlot] = lay.count > 0 ? lay.slots[lay.count - 1] : -1;
+  w[kNewestKey] = lay.count > 0 ? NewestKey(env.entries[static_cast<size_t>(w[kNewestSlot])]) : 0;
+  const bool arrived = lay.count != previousCount || w[kNewestSlot] != previousNewest || w[kNewestKey] != previousKey;
   SetContent(scroll, ContentHeight(w), view);
   SetF(w, kViewHeight, view);
   // Step 3: where the view goes.
@@ -468,7 +487,7 @@ void Build(const PanelObjects& o, int32_t* w, int32_t mode, bool enter) {
     w[kStickToBottom] = 1;
     MoveTo(scroll, bottom);
     SetF(w, kTweenTime, -1.0f);
-  } else if (w[kStickToBottom] && (lay.count != previousCount || w[kNewestSlot] != previousNewest)) {
+  } else if (w[kStickToBottom] && arrived) {
     SetF(w, kTweenFrom, before);
     SetF(w, kTweenTo, bottom);
     SetF(w, kTweenTime, 0.0f);
