@@ -270,6 +270,26 @@ TEST(ClanChatTexts, ReportDataParsesBack) {
   EXPECT_EQ(look, R"({"cn":"A \"b\"","cId":"c\\d","bg":1,"fg":2,"bgc":3,"fgc":4,"st":5,"cip":0})");
   EXPECT_TRUE(tvDoc_LoadText(0, look.c_str()));
   tvDoc_Close(0);
+  // A hostile text and name of quotes and control bytes, each at the shown limit: escaping
+  // grows them several times over and nothing is cut; the call-data setter refuses what
+  // is too long for a call, and nothing goes out.
+  const std::string quotes(1024, '"'), controls(1024, '\x01');
+  History hostile({{"member-000002", controls.c_str(), 0, 100, quotes.c_str()}});
+  const std::string big = cp::ReportData(hostile.entries[0], "en");
+  EXPECT_EQ(big.size(), 2048u + 6144u + std::string(R"("ReportedText":"","ReportedUserId":"member-000002",)"
+                                                     R"("ReportedUserDisplayName":"","ReportingReason":"vulgar",)"
+                                                     R"("Language":"en","TriggerTypeCode":59)").size());
+  EXPECT_TRUE(tvDoc_LoadText(0, ("{" + big + "}").c_str()));
+  tvDoc_Close(0);
+  EXPECT_FALSE(SetCallData("%s", big.c_str()));
+  EXPECT_STREQ(tvBackend.CallDataBuffer, "");
+  History fits({{"member-000002", "Bo", 0, 100, quotes.c_str()}});
+  EXPECT_TRUE(SetCallData("%s", cp::ReportData(fits.entries[0], "en").c_str()));
+  tvBackend.CallDataBuffer[0] = 0;
+  const std::string bigLook = cp::ClanLookJson(controls.c_str(), "c", 1, 2, 3, 4, 5);
+  EXPECT_EQ(bigLook.size(), 6144u + std::string(R"({"cn":"","cId":"c","bg":1,"fg":2,"bgc":3,"fgc":4,"st":5,"cip":0})").size());
+  EXPECT_TRUE(tvDoc_LoadText(0, bigLook.c_str()));
+  tvDoc_Close(0);
 }
 
 // ---- In the game, over the sample GUI ----

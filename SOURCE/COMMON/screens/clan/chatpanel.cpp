@@ -190,27 +190,24 @@ bool GroupedWithAbove(std::span<const ClanChatEntry> entries, int32_t slot, int3
   return IsUserMessage(e.mType) && IsUserMessage(a.mType) && std::strcmp(tvStr_Text(&e.id), tvStr_Text(&a.id)) == 0;
 }
 
+// Built whole, however far escaping grows the texts: the call-data setter refuses what
+// does not fit rather than sending a cut string.
 std::string ReportData(const ClanChatEntry& e, const char* language) {
   char text[kShownBytes + 1];
   MessageText(e, std::span<char>(text));
-  const std::string t = tvBackend_JsonEscaped(text), id = tvBackend_JsonEscaped(tvStr_Text(&e.id)),
-                    name = tvBackend_JsonEscaped(Shown(e.sName).c_str()),
-                    lang = tvBackend_JsonEscaped(language ? language : "");
-  char data[4 * kShownBytes + 512];
-  tvStr_Format(std::span<char>(data),
-               "\"ReportedText\":\"%s\",\"ReportedUserId\":\"%s\",\"ReportedUserDisplayName\":\"%s\","
-               "\"ReportingReason\":\"vulgar\",\"Language\":\"%s\",\"TriggerTypeCode\":%i",
-               t.c_str(), id.c_str(), name.c_str(), lang.c_str(), kReportTrigger);
-  return data;
+  return "\"ReportedText\":\"" + tvBackend_JsonEscaped(text) + "\",\"ReportedUserId\":\"" +
+         tvBackend_JsonEscaped(tvStr_Text(&e.id)) + "\",\"ReportedUserDisplayName\":\"" +
+         tvBackend_JsonEscaped(Shown(e.sName).c_str()) + "\",\"ReportingReason\":\"vulgar\",\"Language\":\"" +
+         tvBackend_JsonEscaped(language ? language : "") + "\",\"TriggerTypeCode\":" + std::to_string(kReportTrigger);
 }
 
 std::string ClanLookJson(const char* name, const char* clanId, int32_t bg, int32_t fg, int32_t bgc, int32_t fgc,
                          int32_t st) {
-  const std::string n = tvBackend_JsonEscaped(name ? name : ""), c = tvBackend_JsonEscaped(clanId ? clanId : "");
-  char out[1024];
-  tvStr_Format(std::span<char>(out), "{\"cn\":\"%s\",\"cId\":\"%s\",\"bg\":%i,\"fg\":%i,\"bgc\":%i,\"fgc\":%i,\"st\":%i,\"cip\":0}",
-               n.c_str(), c.c_str(), bg, fg, bgc, fgc, st);
-  return out;
+  char numbers[160];
+  tvStr_Format(std::span<char>(numbers), "\"bg\":%i,\"fg\":%i,\"bgc\":%i,\"fgc\":%i,\"st\":%i,\"cip\":0}", bg, fg, bgc,
+               fgc, st);
+  return "{\"cn\":\"" + tvBackend_JsonEscaped(name ? name : "") + "\",\"cId\":\"" +
+         tvBackend_JsonEscaped(clanId ? clanId : "") + "\"," + numbers;
 }
 
 int32_t MessageAge(int32_t now, int32_t epoch) { return epoch > now ? 0 : static_cast<int32_t>(std::min<int64_t>(int64_t{now} - epoch, INT32_MAX)); }
