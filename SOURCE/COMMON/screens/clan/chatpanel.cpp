@@ -21,6 +21,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "game/sim/holescene.h"
 #include "gui/anim.h"
 #include "gui/button.h"
 #include "gui/cliplist.h"
@@ -680,7 +681,8 @@ void StartReplay(const ClanChatEntry& e) {
   ShotRow& r = tvUser.shots[row];
   tvStr_Assign(&r.shotId, tvStr_Text(&e.rId));
   r.holeId = e.hId;
-  r.tierId = e.tId;
+  // The message's "tId" names a tournament; the replay plays on the tour of the hole's course.
+  r.tierId = tvTour_OfCourse(FindCourseOfHole(e.hId));
   r.shotTaker = (e.myShot & 1) ? 0 : 1;
   const bool userShot = SameId(e.id, Startup_UserId()) || SameId(e.oId, Startup_UserId());
   r.ballInHole = 0;
