@@ -677,6 +677,11 @@ void StartReplay(const ClanChatEntry& e) {
     tvLog_Printf("clan chat: a shared shot with an Id that names no replay ignored");
     return;
   }
+  // The spare row may hold the shot whose file is landing: it stays until that is done.
+  if (GetFileFetchState() != kFetchIdle) {
+    tvLog_Printf("clan chat: a file fetch is under way, the replay waits");
+    return;
+  }
   const int32_t row = tvUser.shotCount;
   ShotRow& r = tvUser.shots[row];
   tvStr_Assign(&r.shotId, tvStr_Text(&e.rId));
@@ -706,7 +711,7 @@ void StartReplay(const ClanChatEntry& e) {
     tvStr_Assign(&b.clanInfo, "");
   }
   a.shotState = b.shotState = userShot ? 1 : 0;
-  FetchReplayShotFile(row);
+  if (!FetchReplayShotFile(row)) return;
   sb::SetWord(kReplayScreen, kReplayLeaveWord, kChatScreen);
   ++tvUserClan.replaysWatched;
 }
