@@ -351,17 +351,39 @@ class MatchGroupTest : public ChatBoxesTest {
     HandlerPhase = phase;
     group_(kGroupBlock, nullptr);
   }
+  // The match container in a pass with a match state as its sub-state, or idle in the menus.
+  static void MatchRuns(bool on) {
+    StateRecord* r = reinterpret_cast<StateRecord*>(
+        tvHandler_StateAtLeast(matchid::kMatchContainer, sizeof(StateRecord) / 4));
+    ASSERT_NE(r, nullptr);
+    r->active = on ? 2 : 0;
+    r->current = on ? matchid::kRoundPrompt : 0;
+    ASSERT_EQ(tvMatch_Running(), on);
+  }
+  void TearDown() override {
+    MatchRuns(false);
+    ChatBoxesTest::TearDown();
+  }
 };
 
 TEST_F(MatchGroupTest, APastStopShowsZeroOnceAndTheFlagActsOnce) {
   tvGlobalValue_SetExact(68, kNow - 30);
   Pass(kPhaseEnter);
   EXPECT_EQ(Shown(3622), "");
+  // In the menus the group runs too: the stop shows, but there is no match to leave; a
+  // flag raised there is taken without a switch.
   Pass(kPhaseUpdate);
   EXPECT_EQ(Shown(3622), std::string("t829 ") + FormatDurationText(0, 3));
+  EXPECT_EQ(tvFrame.playStopFlag, 0.0f);
+  tvFrame.playStopFlag = 1.0f;
+  Pass(kPhaseUpdate);
+  EXPECT_EQ(tvFrame.playStopFlag, 0.0f);
+  EXPECT_EQ(stateblock::Word(matchid::kLeaveMatch, 12), 0);
   // Shown once: a text put over it stays.
   tvObj_SetText(3622, "x", 0);
-  // The match outlived the stop: the flag is up, then taken once.
+  // A match runs past the stop: the flag is up, then taken once.
+  MatchRuns(true);
+  Pass(kPhaseUpdate);
   EXPECT_NE(tvFrame.playStopFlag, 0.0f);
   Pass(kPhaseUpdate);
   EXPECT_EQ(tvFrame.playStopFlag, 0.0f);
@@ -373,6 +395,7 @@ TEST_F(MatchGroupTest, APastStopShowsZeroOnceAndTheFlagActsOnce) {
 }
 
 TEST_F(MatchGroupTest, AComingStopCountsDownWithoutTheFlag) {
+  MatchRuns(true);
   tvGlobalValue_SetExact(68, kNow + 90);
   Pass(kPhaseEnter);
   Pass(kPhaseUpdate);

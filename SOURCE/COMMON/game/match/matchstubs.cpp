@@ -75,10 +75,14 @@ void MatchGroup(int32_t id, const void*) {
     w[kRaisedForWord] = 0;
     stateblock::SetTextIfText(livestreamid::kStatusLine, "");
   } else if (HandlerPhase == kPhaseUpdate) {
+    // The group runs in the menus too: with no match there is nothing to leave.
+    const bool running = tvMatch_Running();
     if (tvFrame.playStopFlag != 0.0f) {
       tvFrame.playStopFlag = 0.0f;
-      stateblock::SetWord(matchid::kLeaveMatch, leaveword::kScreen, kStopScreen);
-      tvState_RequestSwitch(matchid::kMatchContainer, matchid::kLeaveMatch);
+      if (running) {
+        stateblock::SetWord(matchid::kLeaveMatch, leaveword::kScreen, kStopScreen);
+        tvState_RequestSwitch(matchid::kMatchContainer, matchid::kLeaveMatch);
+      }
     }
     const int64_t stop = tvGlobalValue_Seconds(kPlayStopGlobal);
     if (stop > 0) {
@@ -90,9 +94,9 @@ void MatchGroup(int32_t id, const void*) {
       } else if (shown == 0 && w[kRaisedForWord] == 0) {
         ShowRemaining(0);  // a stop time already past on entry still shows its 0 once
       }
-      // The match has outlived the stop time: raised once per stop time.
+      // A running match has outlived the stop time: raised once per stop time.
       const int32_t stopWord = static_cast<int32_t>(std::min<int64_t>(stop, INT32_MAX));
-      if (left == 0 && w[kRaisedForWord] != stopWord) {
+      if (left == 0 && running && w[kRaisedForWord] != stopWord) {
         w[kRaisedForWord] = stopWord;
         tvFrame.playStopFlag = 1.0f;
       }
