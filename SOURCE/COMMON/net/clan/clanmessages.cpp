@@ -447,7 +447,7 @@ void SetClanSharedReplay(const ShotRow& row) {
   }
   r.holeId = row.holeId;
   r.tournamentId = 0;  // a stored shot does not name its tournament
-  r.ownShot = row.shotTaker != 0 ? 1 : 0;
+  r.ownShot = row.shotTaker == 1 ? 1 : 0;
 }
 
 int32_t PostClanMessage(const char* text, int32_t kind) {
