@@ -68,6 +68,9 @@ constexpr PanelObjects kObjects[2] = {
 
 constexpr float kRowPitchX = 820.0f, kRowPitchY = 296.0f, kFollowSeconds = 0.25f, kPopSeconds = 0.25f;
 constexpr float kStickDistance = 160.0f, kMenuSeconds = 0.25f;
+// A bubble's bands: the name line at its top, the heights a shot's and a result's card add to
+// their words, and the replay button's band at a shot's bottom.
+constexpr float kNameLine = 50.0f, kShotCardRoom = 340.0f, kResultCardRoom = 270.0f, kReplayRoom = 105.0f;
 constexpr int32_t kFollowCurve = 43, kMenuCurve = 36;
 constexpr int32_t kReportText = 2535, kReportedText = 2710, kReportSentText = 828, kInfoFormat = 2488,
                   kShotFormat = 658, kHoleText = 79, kReplayText = 258, kCardText = 1001, kStageText = 2849;
@@ -585,11 +588,19 @@ void PlaceBubble(const FillContext& c, const int32_t* rw, const ClanChatEntry& e
   PlaceAt(rw[kRowRole], right - 25.0f - 100.0f, 25.0f);
   PlaceAt(rw[kRowTime], right - 25.0f - 100.0f, height - 25.0f);
   PlaceAt(rw[kRowCourse], left + 25.0f + 250.0f, height - 25.0f);
-  PlaceAt(rw[kRowText], x, kind == Kind::kEvent ? y : y + 5.0f);
+  // A shot or a result carries the sharer's words in the room the layout measured for them,
+  // under the name; its card fills the rest above the bubble's bottom line.
+  float words = 0.0f;
+  if (kind == Kind::kShot) words = height - kShotCardRoom;
+  if (kind == Kind::kResult) words = height - kResultCardRoom - static_cast<float>(std::max(ResultHoles(e) - 1, 0) / 9) * 110.0f;
+  words = std::max(words, 0.0f);
+  const bool card = kind == Kind::kShot || kind == Kind::kResult;
+  PlaceAt(rw[kRowText], x, kind == Kind::kEvent ? y : card ? kNameLine + words * 0.5f : y + 5.0f);
   tvPlace_SetWidth(rw[kRowText], std::max(width - 40.0f, 10.0f));
-  PlaceAt(rw[kRowCard], x, y - 20.0f);
+  const float cardTop = kNameLine + words;
+  PlaceAt(rw[kRowCard], x, cardTop + (height - kReplayRoom - cardTop) * 0.5f);
   PlaceAt(rw[kRowReplay], x, height - 70.0f);
-  PlaceAt(rw[kRowTourCard], x, y + 10.0f);
+  PlaceAt(rw[kRowTourCard], x, cardTop + (height - cardTop) * 0.5f);
 }
 
 void FillShot(const FillContext&, const int32_t* rw, const ClanChatEntry& e, bool own) {
@@ -650,8 +661,7 @@ void FillRowParts(const FillContext& c, int32_t* rw, int32_t item, int32_t slot)
   tvObj_Show(rw[kRowReplay], kind == Kind::kShot ? 1.0f : 0.0f);
   tvObj_Show(rw[kRowInfo], kind == Kind::kResult ? 1.0f : 0.0f);
   char text[kShownBytes + 1];
-  if (kind == Kind::kText || kind == Kind::kEvent) MessageText(e, std::span<char>(text));
-  else text[0] = '\0';
+  MessageText(e, std::span<char>(text));  // a shot's or a result's: the sharer's words
   sb::SetTextIfText(rw[kRowText], text);
   sb::SetTextIfText(rw[kRowName], kind == Kind::kEvent ? "" : Shown(e.sName).c_str());
   sb::SetTextIfText(rw[kRowRole], kind == Kind::kEvent ? "" : RoleName(e.role));
