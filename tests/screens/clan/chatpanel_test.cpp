@@ -295,7 +295,7 @@ TEST(ClanChatTexts, ReportDataParsesBack) {
 // ---- In the game, over the sample GUI ----
 
 constexpr int kBudgetMs = 60'000;
-constexpr int32_t kHomeContainer = 7394;
+constexpr int32_t kHomeContainer = 7394, kClanHomeCorner = 22667, kClanHomeBody = 23279;
 
 int32_t Word(int32_t id, int32_t word) {
   const int32_t* b = tvHandler_StateAtLeast(id, word + 1);
@@ -400,43 +400,18 @@ class ClanChatPanelInGame : public ::testing::Test {
   int32_t fullFrom = -1;  // at 0 or above: a full list of texts, this message the oldest
 };
 
-// A full list of 100 takes one more and drops its oldest: the count and the newest slot stay,
-// yet the view follows the bottom and the newest row pops in. A rebuild without a new
-// message moves nothing.
-TEST_F(ClanChatPanelInGame, AMessageAtAFullListFollowsTheBottom) {
-  fullFrom = 0;
-  Enter();
-  int32_t* w = tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords);
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w[cp::kItemCount], 100);
-  ASSERT_EQ(w[cp::kStickToBottom], 1);
-  const auto tween = [&] { return stateblock::F(w, cp::kTweenTime); };
-  const auto pop = [&] { return stateblock::F(w, cp::kPopScale); };
-  EXPECT_LT(tween(), 0.0f);
-  w[cp::kRebuild] = 1;
-  Update();
-  EXPECT_LT(tween(), 0.0f) << "the same newest message is no arrival";
-  EXPECT_EQ(pop(), 1.0f);
-  fullFrom = 1;
-  w[cp::kRebuild] = 1;
-  Update();
-  EXPECT_EQ(w[cp::kItemCount], 100);
-  EXPECT_GE(tween(), 0.0f) << "the view follows the new bottom";
-  EXPECT_LT(pop(), 1.0f) << "the newest row pops in";
-  const int32_t newest = RowShowing(99);
-  ASSERT_NE(newest, 0);
-  Update(30);
-  EXPECT_LT(tween(), 0.0f);
-  EXPECT_EQ(pop(), 1.0f);
-  EXPECT_EQ(coldstart::ObjectText(Part(RowShowing(99), cp::kRowText)), "Message 100");
-}
-
 // A history of every kind drawn: the divider above the first unread line of others, the
 // shot's score of "myShot" 2, grouped senders without tail and avatar; a bubble opens the
 // menu, whose report goes out escaped once and is refused the second time.
 TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
   History();
   Enter();
+  // The picture as the chat screen shows the list: without the clan home's corner and body,
+  // which the menus show in every frame of this rig (the frame draws before its handlers).
+  // (A first picture makes the view's context current, so the next frame draws into it.)
+  EXPECT_TRUE(coldstart::WritePicture("clan_chat_panel.png"));
+  for (int32_t clanHome : {kClanHomeCorner, kClanHomeBody}) tvObj_Show(clanHome, 0.0f);
+  rig.Frame();
   EXPECT_TRUE(coldstart::WritePicture("clan_chat_panel.png"));
   const int32_t* w = tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords);
   ASSERT_NE(w, nullptr);
@@ -483,6 +458,37 @@ TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
       << calls[0].data;
   EXPECT_TRUE(tvDoc_LoadText(0, calls[0].data.c_str()));
   tvDoc_Close(0);
+}
+
+// A full list of 100 takes one more and drops its oldest: the count and the newest slot stay,
+// yet the view follows the bottom and the newest row pops in. A rebuild without a new
+// message moves nothing.
+TEST_F(ClanChatPanelInGame, AMessageAtAFullListFollowsTheBottom) {
+  fullFrom = 0;
+  Enter();
+  int32_t* w = tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w[cp::kItemCount], 100);
+  ASSERT_EQ(w[cp::kStickToBottom], 1);
+  const auto tween = [&] { return stateblock::F(w, cp::kTweenTime); };
+  const auto pop = [&] { return stateblock::F(w, cp::kPopScale); };
+  EXPECT_LT(tween(), 0.0f);
+  w[cp::kRebuild] = 1;
+  Update();
+  EXPECT_LT(tween(), 0.0f) << "the same newest message is no arrival";
+  EXPECT_EQ(pop(), 1.0f);
+  fullFrom = 1;
+  w[cp::kRebuild] = 1;
+  Update();
+  EXPECT_EQ(w[cp::kItemCount], 100);
+  EXPECT_GE(tween(), 0.0f) << "the view follows the new bottom";
+  EXPECT_LT(pop(), 1.0f) << "the newest row pops in";
+  const int32_t newest = RowShowing(99);
+  ASSERT_NE(newest, 0);
+  Update(30);
+  EXPECT_LT(tween(), 0.0f);
+  EXPECT_EQ(pop(), 1.0f);
+  EXPECT_EQ(coldstart::ObjectText(Part(RowShowing(99), cp::kRowText)), "Message 100");
 }
 
 }  // namespace
