@@ -7,12 +7,15 @@
 // layer root until their screen shows them.
 #include "guiwriter/guiwriter.h"
 
+#include <array>
+
 namespace guiwriter {
 namespace clanchatlooks {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
 constexpr int32_t kChatStatusLine = 24206;
 constexpr uint8_t kButtonClass = 2, kElementClass = 3;
 constexpr int32_t kRowStride = 80, kRows = 10;
+constexpr float kCardScale = 0.7f;
 
 // One list's objects.
 struct ChatList {
@@ -148,14 +151,16 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
       // The avatar with its picture and online dot.
       SampleRect(d, r + 77, 0, 0, 90, 90, kSoft);
       SampleRect(d, r + 79, 35, 35, 22, 22, kButton);
-      // The shared shot's card: the clans, the score line, the replay button.
-      SampleRect(d, r + 23, 0, 20, 480, 220, kCard);
-      SampleText(d, font, r + 39, 0, -150, 440, 40, "", kDark);
-      SampleText(d, font, r + 27, -120, -80, 220, 40, "", kDark);
-      SampleText(d, font, r + 29, 120, -80, 220, 40, "", kDark);
-      SampleText(d, font, r + 31, 120, -40, 220, 36, "", kDark);
-      SampleText(d, font, r + 33, 0, 0, 440, 40, "", kDark);
-      SampleText(d, font, r + 38, 0, 40, 440, 36, "", kDark);
+      // The shared shot's card, one line each, between the words above and the replay
+      // button below: its title; the sender and the opponent; their clans; the score line.
+      // The card's holder draws it at a smaller scale, so that its texts (the font has one
+      // size) fit the bubble's width; the numbers below are before that scale.
+      for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(r + 19, axis, kCardScale);
+      SampleRect(d, r + 23, 0, 0, 480 / kCardScale, 185 / kCardScale, kCard);
+      for (auto [part, x, y, w] : {std::array{38.0f, 0.0f, -95.0f, 640.0f}, std::array{39.0f, -165.0f, -45.0f, 310.0f},
+                                   std::array{29.0f, 165.0f, -45.0f, 310.0f}, std::array{27.0f, -165.0f, 5.0f, 310.0f},
+                                   std::array{31.0f, 165.0f, 5.0f, 310.0f}, std::array{33.0f, 0.0f, 75.0f, 640.0f}})
+        SampleText(d, font, r + static_cast<int32_t>(part), x, y, w, 40, "", kDark);
       SampleRect(d, r + 68, 0, 100, 260, 70, kButton);
       SampleText(d, font, r + 75, 0, 0, 240, 50, "", kWhite);
       // The tournament result's card: its panel, trophy, emblem, title and info button.
