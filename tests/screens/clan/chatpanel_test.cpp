@@ -18,7 +18,9 @@
 #include "net/backend/backend.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
+#include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/profile/profile.h"
 #include "testkit/engineinit.h"
 #include "testkit/handlerpass.h"
 #include "testkit/logcapture.h"
@@ -458,6 +460,18 @@ TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
       << calls[0].data;
   EXPECT_TRUE(tvDoc_LoadText(0, calls[0].data.c_str()));
   tvDoc_Close(0);
+
+  // The profile button, for a sender who is no member: the player profile pop-up names the
+  // sender, and an invitation from it is marked as coming from the chat.
+  SetWord(kChatPanelId, cp::kMenuOpen, 0);
+  Click(Part(RowShowing(7), cp::kRowBubble));
+  ASSERT_EQ(w[cp::kMenuOpen], 1);
+  Click(o.profileButton);
+  EXPECT_EQ(w[cp::kMenuOpen], 0);
+  const int32_t* profile = tvHandler_StateAtLeast(kPlayerProfile, kPlayerIdWord + 2);
+  ASSERT_NE(profile, nullptr);
+  EXPECT_STREQ(tvStr_Text(reinterpret_cast<const DynString*>(profile + kPlayerIdWord)), "member-000004");
+  EXPECT_EQ(Word(cs::kInviteConfirm, clanboxes::kInviteTriggerWord), 62);
 }
 
 // A full list of 100 takes one more and drops its oldest: the count and the newest slot stay,
