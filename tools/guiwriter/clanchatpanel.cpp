@@ -22,10 +22,13 @@ struct ChatList {
   int32_t first, last;  // the ids it claims
   int32_t view, content, scroll, rowParent, firstRow, divider, menu, profile, report, reportText, info, infoText;
   int32_t measure;      // 0: the other list's
+  int32_t holder;       // the screen part the list hangs under, shown with it (0: hidden at the root)
+  float holderX;        // that part's x on the canvas
 };
 constexpr ChatList kLists[] = {
-    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201},
-    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0},
+    // The chat screen's under its part 23379 (clanchat.cpp), which the screen shows.
+    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201, 23379, 960},
+    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0, 0, 0},
 };
 // The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
 // area is placed by its rectangle, its content by the content's transform.
@@ -69,7 +72,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   *type = kPlain;
   const int32_t rowsEnd = l->firstRow + kRows * kRowStride;
   if (id == l->first) {
-    *parent = 0, *visible = false;  // the chat's screen shows it
+    *parent = l->holder, *visible = l->holder != 0;  // else the chat's screen shows it
     *type = id == l->view ? kTouch : kXform;
   } else if (id < l->view) {
     *parent = l->first;
@@ -126,8 +129,8 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
   for (const ChatList& l : kLists) {
     for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", 1);
     // The view: a dark field centred on the canvas; the content's origin at its top-left.
-    SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
-    d.Set(l.content, "x", kViewX - kViewW * 0.5f);
+    SampleRect(d, l.view, kViewX - l.holderX, kViewY, kViewW, kViewH, kBack);
+    d.Set(l.content, "x", kViewX - l.holderX - kViewW * 0.5f);
     d.Set(l.content, "y", kViewY - kViewH * 0.5f);
     if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
     SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);

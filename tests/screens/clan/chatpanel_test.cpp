@@ -297,7 +297,7 @@ TEST(ClanChatTexts, ReportDataParsesBack) {
 // ---- In the game, over the sample GUI ----
 
 constexpr int kBudgetMs = 60'000;
-constexpr int32_t kHomeContainer = 7394, kClanHomeCorner = 22667, kClanHomeBody = 23279;
+constexpr int32_t kHomeContainer = 7394, kClanHomeCorner = 22667, kClanHomeBody = 23279, kChatScreenPart = 23379;
 
 int32_t Word(int32_t id, int32_t word) {
   const int32_t* b = tvHandler_StateAtLeast(id, word + 1);
@@ -371,6 +371,7 @@ class ClanChatPanelInGame : public ::testing::Test {
   }
   void Enter() {
     tvObj_Show(kHomeContainer, 0.0f);  // the chat screen covers the home screen
+    tvObj_Show(kChatScreenPart, 1.0f);  // the list's holder, which the chat screen shows
     tvObj_Show(cp::ObjectsOf(0)->listView, 1.0f);
     History();
     testkit::UnderPhase(kPhaseEnter, [] { RunClanChatPanel(0); });
