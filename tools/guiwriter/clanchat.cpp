@@ -1,8 +1,9 @@
 // The sample definition's clan chat screen: its state 1680 under the clan area's corner
 // panel 1636 (beside the members screen), its panel node 23279 that the screen moves above
-// the keyboard, its part 23379-23399 under the marker 23379 (hidden until the screen shows
-// it) with the title 23389, the list's backdrop 23396 and the list's touch area 23399, and
-// the status line 24206 (hidden: the screen shows it while the list cannot be shown).
+// the keyboard, its part 23379-23395 under the marker 23379 (hidden until the screen shows
+// it) with the title 23389, and the looks of the status line 24206 (hidden: the screen shows
+// it while the list cannot be shown). The message list from 23396 on, the status line's place
+// among its objects, is the chat panel's (clanchatpanel.cpp).
 #include "guiwriter/guiwriter.h"
 
 namespace guiwriter {

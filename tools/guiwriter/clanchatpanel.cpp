@@ -7,11 +7,14 @@
 // layer root until their screen shows them.
 #include "guiwriter/guiwriter.h"
 
+#include <array>
+
 namespace guiwriter {
 namespace clanchatlooks {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
 constexpr uint8_t kButtonClass = 2, kElementClass = 3;
 constexpr int32_t kRowStride = 80, kRows = 10;
+constexpr float kCardScale = 0.7f;
 
 // One list's objects.
 struct ChatList {
@@ -19,10 +22,14 @@ struct ChatList {
   int32_t view, content, scroll, rowParent, firstRow, divider, menu, profile, report, reportText, info, infoText;
   int32_t measure;      // 0: the other list's
   int32_t status;       // the status line between the divider and the menu
+  int32_t holder;       // the screen part the list hangs under, shown with it (0: hidden at the root)
+  float holderX;        // that part's x on the canvas
 };
 constexpr ChatList kLists[] = {
-    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201, 24206},
-    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0, 7281},
+    // The chat screen's under its part 23379 (clanchat.cpp), which the screen shows.
+    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201, 24206,
+     23379, 960},
+    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0, 7281, 0, 0},
 };
 // The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
 // area is placed by its rectangle, its content by the content's transform.
@@ -66,7 +73,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   *type = kPlain;
   const int32_t rowsEnd = l->firstRow + kRows * kRowStride;
   if (id == l->first) {
-    *parent = 0, *visible = false;  // the chat's screen shows it
+    *parent = l->holder, *visible = l->holder != 0;  // else the chat's screen shows it
     *type = id == l->view ? kTouch : kXform;
   } else if (id < l->view) {
     *parent = l->first;
@@ -123,8 +130,8 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
   for (const ChatList& l : kLists) {
     for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", 1);
     // The view: a dark field centred on the canvas; the content's origin at its top-left.
-    SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
-    d.Set(l.content, "x", kViewX - kViewW * 0.5f);
+    SampleRect(d, l.view, kViewX - l.holderX, kViewY, kViewW, kViewH, kBack);
+    d.Set(l.content, "x", kViewX - l.holderX - kViewW * 0.5f);
     d.Set(l.content, "y", kViewY - kViewH * 0.5f);
     if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
     SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);
@@ -148,14 +155,16 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
       // The avatar with its picture and online dot.
       SampleRect(d, r + 77, 0, 0, 90, 90, kSoft);
       SampleRect(d, r + 79, 35, 35, 22, 22, kButton);
-      // The shared shot's card: the clans, the score line, the replay button.
-      SampleRect(d, r + 23, 0, 20, 480, 220, kCard);
-      SampleText(d, font, r + 39, 0, -150, 440, 40, "", kDark);
-      SampleText(d, font, r + 27, -120, -80, 220, 40, "", kDark);
-      SampleText(d, font, r + 29, 120, -80, 220, 40, "", kDark);
-      SampleText(d, font, r + 31, 120, -40, 220, 36, "", kDark);
-      SampleText(d, font, r + 33, 0, 0, 440, 40, "", kDark);
-      SampleText(d, font, r + 38, 0, 40, 440, 36, "", kDark);
+      // The shared shot's card, one line each, between the words above and the replay
+      // button below: its title; the sender and the opponent; their clans; the score line.
+      // The card's holder draws it at a smaller scale, so that its texts (the font has one
+      // size) fit the bubble's width; the numbers below are before that scale.
+      for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(r + 19, axis, kCardScale);
+      SampleRect(d, r + 23, 0, 0, 480 / kCardScale, 185 / kCardScale, kCard);
+      for (auto [part, x, y, w] : {std::array{38.0f, 0.0f, -95.0f, 640.0f}, std::array{39.0f, -165.0f, -45.0f, 310.0f},
+                                   std::array{29.0f, 165.0f, -45.0f, 310.0f}, std::array{27.0f, -165.0f, 5.0f, 310.0f},
+                                   std::array{31.0f, 165.0f, 5.0f, 310.0f}, std::array{33.0f, 0.0f, 75.0f, 640.0f}})
+        SampleText(d, font, r + static_cast<int32_t>(part), x, y, w, 40, "", kDark);
       SampleRect(d, r + 68, 0, 100, 260, 70, kButton);
       SampleText(d, font, r + 75, 0, 0, 240, 50, "", kWhite);
       // The tournament result's card: its panel, trophy, emblem, title and info button.

@@ -1,15 +1,18 @@
 // Fuzzes the ban values a clan reply carries through the chat-ban box (2081) and the share
 // hub (2089): the eligibility reply from the input is read by the clan reply poller, then
 // the box enters and counts a minute down and the hub runs a pass. The box's mode follows
-// the values, its body never shows a time below zero, it asks the clan profile at most
+// the values, its body shows the suspension's time left (never below zero) through the
+// game text 2594 as a format, it asks the clan profile at most
 // once an opening, and the hub's chat button is refused exactly while the ban holds.
 // Input: a byte of the clock's start (seconds into the suspension), then the reply text.
 #include "engine/handler.h"
 #include "engine/plat.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
+#include "game/data/numberformat.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/ids.h"
 #include "gui/objrecord.h"
@@ -25,7 +28,9 @@
 #include "testkit/callanswer.h"
 #include "testkit/engineinit.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,8 @@ constexpr int32_t kLast = 37278;
 std::vector<HandlerDecl> g_decls;
 HandlerFn g_box = nullptr, g_hub = nullptr;
 const void* g_boxRow = nullptr;  // the box's row of the clan box table
+constexpr int32_t kSuspendedBody = 2594;
+std::vector<const char*> g_texts;  // "" but the suspension's body, a bare format
 
 uint8_t TypeOf(int32_t id) {
   for (int32_t t : {cb::kTitle, cb::kBody, cb::kOneLabel, cb::kStripText, cs::kHubTitle, cs::kRecordLabel,
@@ -94,6 +101,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!testkit::LoadGui(d.Build())) __builtin_trap();
   tvUserClan.inClan = 1;
   tvStr_Assign(&tvUserClan.clanId, "clan-000001");
+  g_texts.assign(3000, "");
+  g_texts[kSuspendedBody] = "%s";
+  tvLocalizedTexts = {g_texts.data(), static_cast<int32_t>(g_texts.size())};
   return 0;
 }
 
@@ -118,12 +128,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Pass(g_box, cb::kChatBanBox, kPhaseEnter);
   const int32_t mode = w[cb::kBanModeWord];
   if (mode < 0 || mode > 2) __builtin_trap();
+  // A counting suspension's body is the time from now to its end, at 0 once it has run out.
+  const auto bodyShowsTimeLeft = [&] {
+    const GuiObject* body = tvGui_Object(cb::kBody);
+    const char* text = body ? tvObj_Text(body) : nullptr;
+    if (!text) __builtin_trap();
+    const int64_t left = std::clamp<int64_t>(int64_t{end} - GetServerTime(), 0, INT32_MAX);
+    if (std::strcmp(text, FormatDurationText(static_cast<int32_t>(left), 3)) != 0) __builtin_trap();
+  };
+  if (mode == 2) bodyShowsTimeLeft();
   for (int32_t s = 0; s < 60; ++s) {
     ++tvServerClockOffset;
+    const bool counting = w[cb::kClosedWord] == 0;
     Pass(g_box, cb::kChatBanBox, kPhaseUpdate);
     const GuiObject* body = tvGui_Object(cb::kBody);
     const char* text = body ? tvObj_Text(body) : nullptr;
     if (text && text[0] == '-') __builtin_trap();
+    if (mode == 2 && counting) bodyShowsTimeLeft();
   }
   Pass(g_box, cb::kChatBanBox, kPhaseExit);
   if (Count(Sent(), "GetProfile") > Count(before, "GetProfile") + 1) __builtin_trap();

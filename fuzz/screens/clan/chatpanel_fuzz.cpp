@@ -114,9 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check();
     for (int32_t pass = 0; pass < kPasses; ++pass) {
       const int32_t row = o->firstRow + (pass % o->rowCount) * o->rowStride;
-      const int32_t buttons[] = {tvHandler_StateAtLeast(row, cp::kRowWords) ? tvHandler_StateAtLeast(row, cp::kRowWords)[cp::kRowBubble] : 0,
+      const int32_t* rw = tvHandler_StateAtLeast(row, cp::kRowWords);
+      const int32_t buttons[] = {rw ? rw[cp::kRowBubble] : 0, rw ? rw[cp::kRowReplay] : 0, rw ? rw[cp::kRowInfo] : 0,
                                  o->profileButton, o->reportButton};
-      const int32_t button = pass == pressAt ? buttons[pass % 3] : 0;
+      const int32_t button = pass == pressAt ? buttons[pass % 5] : 0;
       if (button > 0) Press(button);
       if (pass == kPasses / 2) tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords)[cp::kRebuild] = 1;
       testkit::UnderPhase(kPhaseUpdate, [mode] { RunClanChatPanel(mode); });

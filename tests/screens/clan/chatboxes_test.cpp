@@ -3,6 +3,7 @@
 // match group's play-stop countdown.
 #include "../popupfixture.h"
 
+#include "HOST/settings.h"
 #include "engine/frame.h"
 #include "engine/plat.h"
 #include "game/data/clansummary.h"
@@ -99,6 +100,9 @@ void Configure() {
   }
   pfStandIns.push_back({cs::kShareBox, tvState_RunCurrentChildren, nullptr, 80 * 4});
   for (int32_t popup : {2021, 1757, 2004, 2251}) pfStandIns.push_back({popup, nullptr, nullptr, 32 * 4});
+  // The blocks a recording from the hub writes: the turn set-up's, the share screen's and its panel's.
+  for (int32_t block : {matchid::kTurnSetUp, share::kScreen, share::kSidePanel})
+    pfStandIns.push_back({block, nullptr, nullptr, 40 * 4});
 }
 
 class ChatBoxesTest : public PopupFixture {
@@ -223,19 +227,50 @@ TEST_F(ChatBoxesTest, HubRefusesASecondShareAndExplainsOnlyAHoldingBan) {
   EXPECT_EQ(Word(cs::kShareBox, cs::kShareKindWord), cs::kShareReplay);
 }
 
+// The platform's answers as its stand-in gives them: recording available, signed in.
+void PlatformAnswers(bool recording, bool signedIn) {
+  host::Settings_Set("recorder.available", recording ? "1" : "0");
+  host::Settings_Set("game_center.authenticated", signedIn ? "1" : "0");
+  ASSERT_EQ(Plat_IsScreenRecordingAvailable(), recording ? 1 : 0);
+  ASSERT_EQ(Plat_IsGameCenterLoggedIn(), signedIn ? 1 : 0);
+}
+
 TEST_F(ChatBoxesTest, HubRecordingWaitsForThePlatformAndTheSignIn) {
+  // No recording on this device: the button is off, and a press explains why.
+  PlatformAnswers(false, true);
   Open(share::kShareHub);
-  // The host reports no recording: the button is off and explains itself.
-  EXPECT_EQ(Word(cs::kRecordButton, kBtnDisabled), Plat_IsScreenRecordingAvailable() ? 0 : 1);
-  if (!Plat_IsScreenRecordingAvailable()) {
-    Word(cs::kRecordButton, kBtnClicked) = 1;
-    At(kNow, 40);
-    EXPECT_TRUE(Showing(cb::kRecordingNotice));
-    Word(cb::kClose, kBtnClicked) = Word(cb::kOneButton, kBtnClicked) = 1;
-    At(kNow, 40);
-    EXPECT_FALSE(Showing(cb::kRecordingNotice));
-    EXPECT_TRUE(Showing(share::kShareHub));
-  }
+  EXPECT_EQ(Word(cs::kRecordButton, kBtnDisabled), 1);
+  Word(cs::kRecordButton, kBtnClicked) = 1;
+  At(kNow, 40);
+  EXPECT_TRUE(Showing(cb::kRecordingNotice));
+  Word(cb::kClose, kBtnClicked) = Word(cb::kOneButton, kBtnClicked) = 1;
+  At(kNow, 40);
+  EXPECT_FALSE(Showing(cb::kRecordingNotice));
+  EXPECT_EQ(stateblock::Word(matchid::kTurnSetUp, cs::kRecordRequestWord), 0);
+  // Recording, but not signed in: the sign-in prompt, and no recording asked for.
+  PlatformAnswers(true, false);
+  Open(share::kShareHub);
+  EXPECT_EQ(Word(cs::kRecordButton, kBtnDisabled), 0);
+  Word(cs::kRecordButton, kBtnClicked) = 1;
+  At(kNow, 1);
+  EXPECT_EQ(Word(popuplayer::kHost, kHostRequestedPanel), cs::kSignInPrompt);
+  EXPECT_EQ(stateblock::Word(matchid::kTurnSetUp, cs::kRecordRequestWord), 0);
+  Open(share::kShareHub);
+  ASSERT_TRUE(Showing(share::kShareHub));
+  // Signed in: the recording goes through the share screen on to the replay, the hub closes.
+  PlatformAnswers(true, true);
+  stateblock::SetWord(share::kScreen, share::kShareVideo, 1);
+  stateblock::SetWord(share::kSidePanel, share::kPanelOpen, 1);
+  Word(cs::kRecordButton, kBtnClicked) = 1;
+  At(kNow, 40);
+  EXPECT_EQ(stateblock::Word(matchid::kTurnSetUp, cs::kRecordRequestWord), 1);
+  EXPECT_EQ(stateblock::Word(share::kScreen, share::kShareVideo), 0);
+  EXPECT_EQ(stateblock::Word(share::kSidePanel, share::kPanelOpen), 0);
+  EXPECT_EQ(stateblock::Word(share::kScreen, share::kNext), share::kReplay);
+  EXPECT_FALSE(Showing(share::kShareHub));
+  stateblock::SetWord(matchid::kTurnSetUp, cs::kRecordRequestWord, 0);
+  PlatformAnswers(true, false);
+  Open(share::kShareHub);
   Word(cs::kHubClose, kBtnClicked) = 1;
   At(kNow, 40);
   EXPECT_FALSE(Showing(share::kShareHub));
@@ -351,17 +386,40 @@ class MatchGroupTest : public ChatBoxesTest {
     HandlerPhase = phase;
     group_(kGroupBlock, nullptr);
   }
+  // The match container in a pass with a match state as its sub-state, or idle in the menus.
+  static void MatchRuns(bool on) {
+    StateRecord* r = reinterpret_cast<StateRecord*>(
+        tvHandler_StateAtLeast(matchid::kMatchContainer, sizeof(StateRecord) / 4));
+    ASSERT_NE(r, nullptr);
+    r->active = on ? 2 : 0;
+    r->current = on ? matchid::kRoundPrompt : 0;
+    ASSERT_EQ(tvMatch_Running(), on);
+  }
+  void TearDown() override {
+    MatchRuns(false);
+    ChatBoxesTest::TearDown();
+  }
 };
 
 TEST_F(MatchGroupTest, APastStopShowsZeroOnceAndTheFlagActsOnce) {
+  MatchRuns(false);
   tvGlobalValue_SetExact(68, kNow - 30);
   Pass(kPhaseEnter);
   EXPECT_EQ(Shown(3622), "");
+  // In the menus the group runs too: the stop shows, but there is no match to leave; a
+  // flag raised there is taken without a switch.
   Pass(kPhaseUpdate);
   EXPECT_EQ(Shown(3622), std::string("t829 ") + FormatDurationText(0, 3));
+  EXPECT_EQ(tvFrame.playStopFlag, 0.0f);
+  tvFrame.playStopFlag = 1.0f;
+  Pass(kPhaseUpdate);
+  EXPECT_EQ(tvFrame.playStopFlag, 0.0f);
+  EXPECT_EQ(stateblock::Word(matchid::kLeaveMatch, 12), 0);
   // Shown once: a text put over it stays.
   tvObj_SetText(3622, "x", 0);
-  // The match outlived the stop: the flag is up, then taken once.
+  // A match runs past the stop: the flag is up, then taken once.
+  MatchRuns(true);
+  Pass(kPhaseUpdate);
   EXPECT_NE(tvFrame.playStopFlag, 0.0f);
   Pass(kPhaseUpdate);
   EXPECT_EQ(tvFrame.playStopFlag, 0.0f);
@@ -373,6 +431,7 @@ TEST_F(MatchGroupTest, APastStopShowsZeroOnceAndTheFlagActsOnce) {
 }
 
 TEST_F(MatchGroupTest, AComingStopCountsDownWithoutTheFlag) {
+  MatchRuns(true);
   tvGlobalValue_SetExact(68, kNow + 90);
   Pass(kPhaseEnter);
   Pass(kPhaseUpdate);

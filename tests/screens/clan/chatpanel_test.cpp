@@ -9,6 +9,7 @@
 #include "engine/mem.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
+#include "game/data/stateblock.h"
 #include "gui/button.h"
 #include "gui/gametext.h"
 #include "gui/objxform.h"
@@ -17,7 +18,9 @@
 #include "net/backend/backend.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
+#include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/profile/profile.h"
 #include "testkit/engineinit.h"
 #include "testkit/handlerpass.h"
 #include "testkit/logcapture.h"
@@ -269,12 +272,32 @@ TEST(ClanChatTexts, ReportDataParsesBack) {
   EXPECT_EQ(look, R"({"cn":"A \"b\"","cId":"c\\d","bg":1,"fg":2,"bgc":3,"fgc":4,"st":5,"cip":0})");
   EXPECT_TRUE(tvDoc_LoadText(0, look.c_str()));
   tvDoc_Close(0);
+  // A hostile text and name of quotes and control bytes, each at the shown limit: escaping
+  // grows them several times over and nothing is cut; the call-data setter refuses what
+  // is too long for a call, and nothing goes out.
+  const std::string quotes(1024, '"'), controls(1024, '\x01');
+  History hostile({{"member-000002", controls.c_str(), 0, 100, quotes.c_str()}});
+  const std::string big = cp::ReportData(hostile.entries[0], "en");
+  EXPECT_EQ(big.size(), 2048u + 6144u + std::string(R"("ReportedText":"","ReportedUserId":"member-000002",)"
+                                                     R"("ReportedUserDisplayName":"","ReportingReason":"vulgar",)"
+                                                     R"("Language":"en","TriggerTypeCode":59)").size());
+  EXPECT_TRUE(tvDoc_LoadText(0, ("{" + big + "}").c_str()));
+  tvDoc_Close(0);
+  EXPECT_FALSE(SetCallData("%s", big.c_str()));
+  EXPECT_STREQ(tvBackend.CallDataBuffer, "");
+  History fits({{"member-000002", "Bo", 0, 100, quotes.c_str()}});
+  EXPECT_TRUE(SetCallData("%s", cp::ReportData(fits.entries[0], "en").c_str()));
+  tvBackend.CallDataBuffer[0] = 0;
+  const std::string bigLook = cp::ClanLookJson(controls.c_str(), "c", 1, 2, 3, 4, 5);
+  EXPECT_EQ(bigLook.size(), 6144u + std::string(R"({"cn":"","cId":"c","bg":1,"fg":2,"bgc":3,"fgc":4,"st":5,"cip":0})").size());
+  EXPECT_TRUE(tvDoc_LoadText(0, bigLook.c_str()));
+  tvDoc_Close(0);
 }
 
 // ---- In the game, over the sample GUI ----
 
 constexpr int kBudgetMs = 60'000;
-constexpr int32_t kHomeContainer = 7394;
+constexpr int32_t kHomeContainer = 7394, kClanHomeCorner = 22667, kClanHomeBody = 23279, kChatScreenPart = 23379;
 
 int32_t Word(int32_t id, int32_t word) {
   const int32_t* b = tvHandler_StateAtLeast(id, word + 1);
@@ -312,6 +335,15 @@ class ClanChatPanelInGame : public ::testing::Test {
   void History() {
     ClanChatState* c = ClanChat();
     ASSERT_NE(c, nullptr);
+    if (fullFrom >= 0) {
+      for (int32_t i = 0; i < kClanChatEntries; ++i) {
+        const std::string text = "Message " + std::to_string(fullFrom + i);
+        Fill(c->entries[i], {"member-000002", "Bo", 0, 1000 + fullFrom + i, text.c_str()});
+      }
+      c->entryCount = kClanChatEntries;
+      tvClientData.lastCM = 1'000'000;
+      return;
+    }
     const std::vector<Msg> msgs = {
         {"member-000002", "Bo", 0, 1000, "Good morning, clan!"},
         {"member-000002", "Bo", 0, 1010, "Anyone up for the tournament today?"},
@@ -339,6 +371,7 @@ class ClanChatPanelInGame : public ::testing::Test {
   }
   void Enter() {
     tvObj_Show(kHomeContainer, 0.0f);  // the chat screen covers the home screen
+    tvObj_Show(kChatScreenPart, 1.0f);  // the list's holder, which the chat screen shows
     tvObj_Show(cp::ObjectsOf(0)->listView, 1.0f);
     History();
     testkit::UnderPhase(kPhaseEnter, [] { RunClanChatPanel(0); });
@@ -367,6 +400,7 @@ class ClanChatPanelInGame : public ::testing::Test {
   testkit::LogCapture log;
   coldstart::Rig rig;
   std::string user;
+  int32_t fullFrom = -1;  // at 0 or above: a full list of texts, this message the oldest
 };
 
 // A history of every kind drawn: the divider above the first unread line of others, the
@@ -375,6 +409,12 @@ class ClanChatPanelInGame : public ::testing::Test {
 TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
   History();
   Enter();
+  // The picture as the chat screen shows the list: without the clan home's corner and body,
+  // which the menus show in every frame of this rig (the frame draws before its handlers).
+  // (A first picture makes the view's context current, so the next frame draws into it.)
+  EXPECT_TRUE(coldstart::WritePicture("clan_chat_panel.png"));
+  for (int32_t clanHome : {kClanHomeCorner, kClanHomeBody}) tvObj_Show(clanHome, 0.0f);
+  rig.Frame();
   EXPECT_TRUE(coldstart::WritePicture("clan_chat_panel.png"));
   const int32_t* w = tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords);
   ASSERT_NE(w, nullptr);
@@ -421,6 +461,49 @@ TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
       << calls[0].data;
   EXPECT_TRUE(tvDoc_LoadText(0, calls[0].data.c_str()));
   tvDoc_Close(0);
+
+  // The profile button, for a sender who is no member: the player profile pop-up names the
+  // sender, and an invitation from it is marked as coming from the chat.
+  SetWord(kChatPanelId, cp::kMenuOpen, 0);
+  Click(Part(RowShowing(7), cp::kRowBubble));
+  ASSERT_EQ(w[cp::kMenuOpen], 1);
+  Click(o.profileButton);
+  EXPECT_EQ(w[cp::kMenuOpen], 0);
+  const int32_t* profile = tvHandler_StateAtLeast(kPlayerProfile, kPlayerIdWord + 2);
+  ASSERT_NE(profile, nullptr);
+  EXPECT_STREQ(tvStr_Text(reinterpret_cast<const DynString*>(profile + kPlayerIdWord)), "member-000004");
+  EXPECT_EQ(Word(cs::kInviteConfirm, clanboxes::kInviteTriggerWord), 62);
+}
+
+// A full list of 100 takes one more and drops its oldest: the count and the newest slot stay,
+// yet the view follows the bottom and the newest row pops in. A rebuild without a new
+// message moves nothing.
+TEST_F(ClanChatPanelInGame, AMessageAtAFullListFollowsTheBottom) {
+  fullFrom = 0;
+  Enter();
+  int32_t* w = tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w[cp::kItemCount], 100);
+  ASSERT_EQ(w[cp::kStickToBottom], 1);
+  const auto tween = [&] { return stateblock::F(w, cp::kTweenTime); };
+  const auto pop = [&] { return stateblock::F(w, cp::kPopScale); };
+  EXPECT_LT(tween(), 0.0f);
+  w[cp::kRebuild] = 1;
+  Update();
+  EXPECT_LT(tween(), 0.0f) << "the same newest message is no arrival";
+  EXPECT_EQ(pop(), 1.0f);
+  fullFrom = 1;
+  w[cp::kRebuild] = 1;
+  Update();
+  EXPECT_EQ(w[cp::kItemCount], 100);
+  EXPECT_GE(tween(), 0.0f) << "the view follows the new bottom";
+  EXPECT_LT(pop(), 1.0f) << "the newest row pops in";
+  const int32_t newest = RowShowing(99);
+  ASSERT_NE(newest, 0);
+  Update(30);
+  EXPECT_LT(tween(), 0.0f);
+  EXPECT_EQ(pop(), 1.0f);
+  EXPECT_EQ(coldstart::ObjectText(Part(RowShowing(99), cp::kRowText)), "Message 100");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 #include <utility>
 
@@ -286,4 +287,13 @@ void tvTour_StampLocalData(const int32_t* bundles, int32_t count, int32_t time) 
     }
     if (ours) tour.localDataTime = time;
   }
+}
+
+int32_t tvTour_OfCourse(int32_t course) {
+  if (course < 1) return 0;
+  const int32_t n = std::min<int32_t>(tvTours.tours.count, static_cast<int32_t>(tvTours.tours.rows.size()));
+  for (int32_t t = 1; t < n; ++t)
+    if (const TourRow* row = tvTours.tours.Get(t); row && std::ranges::find(row->courses, course) != std::end(row->courses))
+      return t;
+  return 0;
 }

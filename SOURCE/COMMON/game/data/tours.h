@@ -155,6 +155,8 @@ void LoadTourTables();
 void tvTour_StampLocalData(const int32_t* bundles, int32_t count, int32_t time);
 // The offered-tour list for a server environment's name.
 void tvTour_BuildOfferedList(const char* environment);
+// The first tour that lists the course, 0 when none does (or the course is no course).
+int32_t tvTour_OfCourse(int32_t course);
 void buildLUT();
 int32_t GetTourTextIdByTier(int32_t tier);
 void tvTour_Reset();

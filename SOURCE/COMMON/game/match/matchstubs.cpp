@@ -51,6 +51,7 @@ void StubGroup(int32_t id, const void*) {
 constexpr int32_t kPlayStopGlobal = 68, kCountdownText = 829, kStopScreen = 1116;
 constexpr int32_t kShownWord = 10;    // the remaining seconds last shown
 constexpr int32_t kRaisedForWord = 11;  // the stop time the flag was raised for: once per time
+constexpr int32_t kZeroShownWord = 12;  // a stop already past on entry has shown its 0
 constexpr int32_t kShotGlobalsExitWord = 36;  // of the shot globals, cleared on exit
 constexpr int32_t kMatchHiddenOnExit[] = {2612, 2624, 2876, 2888, 3105, 38138, 38153, 3172};
 
@@ -63,7 +64,7 @@ void ShowRemaining(int32_t left) {
 
 void MatchGroup(int32_t id, const void*) {
   HandlerScope scope(id);
-  int32_t* w = tvHandler_StateAtLeast(id, kRaisedForWord + 1);
+  int32_t* w = tvHandler_StateAtLeast(id, kZeroShownWord + 1);
   if (!w) return;
   if (HandlerPhase == kPhaseCreate) {
     w[0] = kStateGroup;
@@ -72,13 +73,17 @@ void MatchGroup(int32_t id, const void*) {
   if (HandlerPhase == kPhaseEnter) {
     stateblock::SetWord(kSelectFrameIntervalId, 0, 1);
     w[kShownWord] = 0;
-    w[kRaisedForWord] = 0;
+    w[kRaisedForWord] = w[kZeroShownWord] = 0;
     stateblock::SetTextIfText(livestreamid::kStatusLine, "");
   } else if (HandlerPhase == kPhaseUpdate) {
+    // The group runs in the menus too: with no match there is nothing to leave.
+    const bool running = tvMatch_Running();
     if (tvFrame.playStopFlag != 0.0f) {
       tvFrame.playStopFlag = 0.0f;
-      stateblock::SetWord(matchid::kLeaveMatch, leaveword::kScreen, kStopScreen);
-      tvState_RequestSwitch(matchid::kMatchContainer, matchid::kLeaveMatch);
+      if (running) {
+        stateblock::SetWord(matchid::kLeaveMatch, leaveword::kScreen, kStopScreen);
+        tvState_RequestSwitch(matchid::kMatchContainer, matchid::kLeaveMatch);
+      }
     }
     const int64_t stop = tvGlobalValue_Seconds(kPlayStopGlobal);
     if (stop > 0) {
@@ -87,12 +92,13 @@ void MatchGroup(int32_t id, const void*) {
       if (shown != w[kShownWord]) {
         w[kShownWord] = shown;
         ShowRemaining(shown);
-      } else if (shown == 0 && w[kRaisedForWord] == 0) {
+      } else if (shown == 0 && w[kZeroShownWord] == 0) {
         ShowRemaining(0);  // a stop time already past on entry still shows its 0 once
       }
-      // The match has outlived the stop time: raised once per stop time.
+      if (shown == 0) w[kZeroShownWord] = 1;
+      // A running match has outlived the stop time: raised once per stop time.
       const int32_t stopWord = static_cast<int32_t>(std::min<int64_t>(stop, INT32_MAX));
-      if (left == 0 && w[kRaisedForWord] != stopWord) {
+      if (left == 0 && running && w[kRaisedForWord] != stopWord) {
         w[kRaisedForWord] = stopWord;
         tvFrame.playStopFlag = 1.0f;
       }

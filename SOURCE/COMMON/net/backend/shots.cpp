@@ -470,23 +470,23 @@ std::string ReplayShotFileUrl(const char* id, const char* environment) {
   return url;
 }
 
-void FetchReplayShotFile(int32_t shotIndex) {
+bool FetchReplayShotFile(int32_t shotIndex) {
   HandlerScope scope(replayid::kFetchFile);
   ShotDetailState* s = ShotDetail();
   if (!s || !tvUser.shots || shotIndex < 0 || shotIndex >= tvUser.shotCapacity) {
     tvLog_Printf("error - no shot row %d to fetch a replay for", shotIndex);
-    return;
+    return false;
   }
   // The worker takes one file at a time: a second request would name this row while the
   // file of the first one lands.
   if (GetFileFetchState() != kFetchIdle) {
     tvLog_Printf("error - a file fetch is under way, replay of shot row %d not fetched", shotIndex);
-    return;
+    return false;
   }
   const ShotRow& row = tvUser.shots[shotIndex];
   const std::string url = ReplayShotFileUrl(tvStr_Text(&row.shotId), SelectedEnvironmentName());
   // Without an address nothing is fetched, so the poller must not wait for one.
-  if (url.empty()) return;
+  if (url.empty()) return false;
   s->replayFile = shotIndex + 1;
   s->replayWanted = 1;
   StartFileFetch(url.c_str());
@@ -495,9 +495,10 @@ void FetchReplayShotFile(int32_t shotIndex) {
   // The shot's course comes down with the file when its pack is missing.
   const int32_t course = FindCourseOfHole(row.holeId);
   const CourseRow* c = course > 0 ? tvGameData.courses.Get(course) : nullptr;
-  if (!c || c->bundleId <= 0 || BundleOwned(c->bundleId) || BundleDownloadRunning()) return;
+  if (!c || c->bundleId <= 0 || BundleOwned(c->bundleId) || BundleDownloadRunning()) return true;
   WantBundle(c->bundleId);
   StartBundleDownload(2, 0);
+  return true;
 }
 
 bool SendShotStateUpdate(int32_t shotIndex, int32_t shotState) {

@@ -132,8 +132,8 @@ void PollRenameReply();
 // "replay.host", "replay.bucket" and the environment's "replay.prefix_qa", "_dev",
 // "_staging" or "_uat"): prefix + bucket + "/" + Id + ".json". The detail poller then waits
 // for it. The match tier becomes the row's, and the course's pack is fetched when missing.
-// A refused Id or address fetches nothing (log line).
-void FetchReplayShotFile(int32_t shotIndex);
+// A refused Id or address fetches nothing (log line). True when the fetch started.
+bool FetchReplayShotFile(int32_t shotIndex);
 // A shot Id may enter an address: 1-64 letters, digits, '-' or '_'.
 constexpr size_t kReplayShotIdMax = 64;
 bool ReplayShotIdAllowed(const char* id);

@@ -443,7 +443,7 @@ void SetClanSharedReplay(const ShotRow& row) {
   }
   r.holeId = row.holeId;
   r.tournamentId = 0;  // a stored shot does not name its tournament
-  r.ownShot = row.shotTaker != 0 ? 1 : 0;
+  r.ownShot = row.shotTaker == 1 ? 1 : 0;
 }
 
 bool IsBlankClanText(const char* text) {

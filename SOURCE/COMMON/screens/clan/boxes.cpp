@@ -218,7 +218,7 @@ bool Remaining(const ClanBoxRow& row, int32_t* w, int32_t now, bool entering, in
     case Countdown::kChatBan: {
       if (w[kBanModeWord] != 2) return false;
       const ClanReplyState* r = ClanReplies();
-      *left = r ? r->chatSuspendedUntil - now : 0;
+      *left = r ? Until(static_cast<double>(r->chatSuspendedUntil), now) : 0;
       return true;
     }
     case Countdown::kNone: break;
@@ -280,7 +280,7 @@ void ChatBanEnter(const ClanBoxRow& row, int32_t* w) {
     const int32_t now = GetServerTime();
     stateblock::SetTextIfText(kTitle, tvGameText(row.title));
     w[row.lastWord] = now;
-    RenderCountdown(row, r->chatSuspendedUntil - now);
+    RenderCountdown(row, Until(static_cast<double>(r->chatSuspendedUntil), now));
   }
   SetHeight(kBody, row.bodyHeight);
   SetHeight(kInnerPanel, row.innerHeight);

@@ -3,6 +3,7 @@
 // the shared shot's replay and the tournament result's scorecard. Mode 0 runs in the chat
 // screen, mode 1 in the match HUD's chat; only the objects differ.
 #include "screens/clan/chatpanel.h"
+#include "screens/clan/boxes.h"
 #include "screens/clan/chatscreen.h"
 #include "screens/clan/hudchat.h"
 
@@ -20,6 +21,7 @@
 #include "game/data/stateblock.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "game/sim/holescene.h"
 #include "gui/anim.h"
 #include "gui/button.h"
 #include "gui/cliplist.h"
@@ -44,6 +46,7 @@
 #include "render/pick.h"
 #include "render/profilepic.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/profile/profile.h"
 #include "screens/tournament/scorecards.h"
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
@@ -65,12 +68,14 @@ constexpr PanelObjects kObjects[2] = {
 
 constexpr float kRowPitchX = 820.0f, kRowPitchY = 296.0f, kFollowSeconds = 0.25f, kPopSeconds = 0.25f;
 constexpr float kStickDistance = 160.0f, kMenuSeconds = 0.25f;
+// A bubble's bands: the name line at its top, the heights a shot's and a result's card add to
+// their words, and the replay button's band at a shot's bottom.
+constexpr float kNameLine = 50.0f, kShotCardRoom = 340.0f, kResultCardRoom = 270.0f, kReplayRoom = 105.0f;
 constexpr int32_t kFollowCurve = 43, kMenuCurve = 36;
 constexpr int32_t kReportText = 2535, kReportedText = 2710, kReportSentText = 828, kInfoFormat = 2488,
                   kShotFormat = 658, kHoleText = 79, kReplayText = 258, kCardText = 1001, kStageText = 2849;
 constexpr int32_t kOnlineSeconds = 47, kReportTrigger = 59, kInviteTrigger = 62;
-constexpr int32_t kInviteConfirm = 2054, kInviteTriggerWord = 14, kProfilePictureCell = 11,
-                  kAvatarCellFirst = 12;
+constexpr int32_t kProfilePictureCell = 11, kAvatarCellFirst = 12;
 constexpr size_t kShownBytes = 1024;  // a shown text: at most this, cut at a whole character
 constexpr uint32_t kEventBubble = 0x33FFFFFFu, kOtherBubble = 0x33000000u, kOwnBubble = 0x33FFFFFFu,
                    kDarkText = 0xFF1F1F1Fu, kTimeText = 0xC01F1F1Fu, kOwnShotText = 0xFF8BC08Du;
@@ -189,27 +194,24 @@ bool GroupedWithAbove(std::span<const ClanChatEntry> entries, int32_t slot, int3
   return IsUserMessage(e.mType) && IsUserMessage(a.mType) && std::strcmp(tvStr_Text(&e.id), tvStr_Text(&a.id)) == 0;
 }
 
+// Built whole, however far escaping grows the texts: the call-data setter refuses what
+// does not fit rather than sending a cut string.
 std::string ReportData(const ClanChatEntry& e, const char* language) {
   char text[kShownBytes + 1];
   MessageText(e, std::span<char>(text));
-  const std::string t = tvBackend_JsonEscaped(text), id = tvBackend_JsonEscaped(tvStr_Text(&e.id)),
-                    name = tvBackend_JsonEscaped(Shown(e.sName).c_str()),
-                    lang = tvBackend_JsonEscaped(language ? language : "");
-  char data[4 * kShownBytes + 512];
-  tvStr_Format(std::span<char>(data),
-               "\"ReportedText\":\"%s\",\"ReportedUserId\":\"%s\",\"ReportedUserDisplayName\":\"%s\","
-               "\"ReportingReason\":\"vulgar\",\"Language\":\"%s\",\"TriggerTypeCode\":%i",
-               t.c_str(), id.c_str(), name.c_str(), lang.c_str(), kReportTrigger);
-  return data;
+  return "\"ReportedText\":\"" + tvBackend_JsonEscaped(text) + "\",\"ReportedUserId\":\"" +
+         tvBackend_JsonEscaped(tvStr_Text(&e.id)) + "\",\"ReportedUserDisplayName\":\"" +
+         tvBackend_JsonEscaped(Shown(e.sName).c_str()) + "\",\"ReportingReason\":\"vulgar\",\"Language\":\"" +
+         tvBackend_JsonEscaped(language ? language : "") + "\",\"TriggerTypeCode\":" + std::to_string(kReportTrigger);
 }
 
 std::string ClanLookJson(const char* name, const char* clanId, int32_t bg, int32_t fg, int32_t bgc, int32_t fgc,
                          int32_t st) {
-  const std::string n = tvBackend_JsonEscaped(name ? name : ""), c = tvBackend_JsonEscaped(clanId ? clanId : "");
-  char out[1024];
-  tvStr_Format(std::span<char>(out), "{\"cn\":\"%s\",\"cId\":\"%s\",\"bg\":%i,\"fg\":%i,\"bgc\":%i,\"fgc\":%i,\"st\":%i,\"cip\":0}",
-               n.c_str(), c.c_str(), bg, fg, bgc, fgc, st);
-  return out;
+  char numbers[160];
+  tvStr_Format(std::span<char>(numbers), "\"bg\":%i,\"fg\":%i,\"bgc\":%i,\"fgc\":%i,\"st\":%i,\"cip\":0}", bg, fg, bgc,
+               fgc, st);
+  return "{\"cn\":\"" + tvBackend_JsonEscaped(name ? name : "") + "\",\"cId\":\"" +
+         tvBackend_JsonEscaped(clanId ? clanId : "") + "\"," + numbers;
 }
 
 int32_t MessageAge(int32_t now, int32_t epoch) { return epoch > now ? 0 : static_cast<int32_t>(std::min<int64_t>(int64_t{now} - epoch, INT32_MAX)); }
@@ -388,6 +390,23 @@ void HideMenuAndInfo(const PanelObjects& o, int32_t* w) {
 
 // Step 1 of the layout: the names of members who renamed since they wrote, else of former
 // members.
+// Who a message is: sender, send time, kind and text. A message arriving at a full list
+// drops the oldest and leaves the count and the newest slot as they were; this differs.
+int32_t NewestKey(const ClanChatEntry& e) {
+  uint32_t h = 2166136261u;
+  const auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  };
+  for (const DynString* s : {&e.id, &e.msg, &e.rId}) {
+    const char* t = tvStr_Text(s);
+    mix(t, std::strlen(t) + 1);
+  }
+  mix(&e.epoch, sizeof e.epoch);
+  mix(&e.mType, sizeof e.mType);
+  return static_cast<int32_t>(h);
+}
+
 void RefreshSenderNames() {
   ClanChatState* c = ClanChat();
   const OwnClanMemberRow* members = UserClanMembers();
@@ -429,7 +448,7 @@ void Build(const PanelObjects& o, int32_t* w, int32_t mode, bool enter) {
   env.measureContext = &mc;
   env.resultHoles = ResultHoles;
   LayoutMessages(env, lay);
-  const int32_t previousNewest = w[kNewestSlot], previousCount = w[kItemCount];
+  const int32_t previousNewest = w[kNewestSlot], previousCount = w[kItemCount], previousKey = w[kNewestKey];
   const float view = std::max(tvPlace_Height(o.listView), 0.0f);
   const ScrollView scroll = ScrollOf(o);
   const float before = ScrollPosition(scroll);
@@ -455,6 +474,8 @@ void Build(const PanelObjects& o, int32_t* w, int32_t mode, bool enter) {
     tvObj_Show(o.divider, 1.0f);
   }
   w[kNewestSlot] = lay.count > 0 ? lay.slots[lay.count - 1] : -1;
+  w[kNewestKey] = lay.count > 0 ? NewestKey(env.entries[static_cast<size_t>(w[kNewestSlot])]) : 0;
+  const bool arrived = lay.count != previousCount || w[kNewestSlot] != previousNewest || w[kNewestKey] != previousKey;
   SetContent(scroll, ContentHeight(w), view);
   SetF(w, kViewHeight, view);
   // Step 3: where the view goes.
@@ -467,7 +488,7 @@ void Build(const PanelObjects& o, int32_t* w, int32_t mode, bool enter) {
     w[kStickToBottom] = 1;
     MoveTo(scroll, bottom);
     SetF(w, kTweenTime, -1.0f);
-  } else if (w[kStickToBottom] && (lay.count != previousCount || w[kNewestSlot] != previousNewest)) {
+  } else if (w[kStickToBottom] && arrived) {
     SetF(w, kTweenFrom, before);
     SetF(w, kTweenTo, bottom);
     SetF(w, kTweenTime, 0.0f);
@@ -567,11 +588,19 @@ void PlaceBubble(const FillContext& c, const int32_t* rw, const ClanChatEntry& e
   PlaceAt(rw[kRowRole], right - 25.0f - 100.0f, 25.0f);
   PlaceAt(rw[kRowTime], right - 25.0f - 100.0f, height - 25.0f);
   PlaceAt(rw[kRowCourse], left + 25.0f + 250.0f, height - 25.0f);
-  PlaceAt(rw[kRowText], x, kind == Kind::kEvent ? y : y + 5.0f);
+  // A shot or a result carries the sharer's words in the room the layout measured for them,
+  // under the name; its card fills the rest above the bubble's bottom line.
+  float words = 0.0f;
+  if (kind == Kind::kShot) words = height - kShotCardRoom;
+  if (kind == Kind::kResult) words = height - kResultCardRoom - static_cast<float>(std::max(ResultHoles(e) - 1, 0) / 9) * 110.0f;
+  words = std::max(words, 0.0f);
+  const bool card = kind == Kind::kShot || kind == Kind::kResult;
+  PlaceAt(rw[kRowText], x, kind == Kind::kEvent ? y : card ? kNameLine + words * 0.5f : y + 5.0f);
   tvPlace_SetWidth(rw[kRowText], std::max(width - 40.0f, 10.0f));
-  PlaceAt(rw[kRowCard], x, y - 20.0f);
+  const float cardTop = kNameLine + words;
+  PlaceAt(rw[kRowCard], x, cardTop + (height - kReplayRoom - cardTop) * 0.5f);
   PlaceAt(rw[kRowReplay], x, height - 70.0f);
-  PlaceAt(rw[kRowTourCard], x, y + 10.0f);
+  PlaceAt(rw[kRowTourCard], x, cardTop + (height - cardTop) * 0.5f);
 }
 
 void FillShot(const FillContext&, const int32_t* rw, const ClanChatEntry& e, bool own) {
@@ -632,8 +661,7 @@ void FillRowParts(const FillContext& c, int32_t* rw, int32_t item, int32_t slot)
   tvObj_Show(rw[kRowReplay], kind == Kind::kShot ? 1.0f : 0.0f);
   tvObj_Show(rw[kRowInfo], kind == Kind::kResult ? 1.0f : 0.0f);
   char text[kShownBytes + 1];
-  if (kind == Kind::kText || kind == Kind::kEvent) MessageText(e, std::span<char>(text));
-  else text[0] = '\0';
+  MessageText(e, std::span<char>(text));  // a shot's or a result's: the sharer's words
   sb::SetTextIfText(rw[kRowText], text);
   sb::SetTextIfText(rw[kRowName], kind == Kind::kEvent ? "" : Shown(e.sName).c_str());
   sb::SetTextIfText(rw[kRowRole], kind == Kind::kEvent ? "" : RoleName(e.role));
@@ -659,11 +687,17 @@ void StartReplay(const ClanChatEntry& e) {
     tvLog_Printf("clan chat: a shared shot with an Id that names no replay ignored");
     return;
   }
+  // The spare row may hold the shot whose file is landing: it stays until that is done.
+  if (GetFileFetchState() != kFetchIdle) {
+    tvLog_Printf("clan chat: a file fetch is under way, the replay waits");
+    return;
+  }
   const int32_t row = tvUser.shotCount;
   ShotRow& r = tvUser.shots[row];
   tvStr_Assign(&r.shotId, tvStr_Text(&e.rId));
   r.holeId = e.hId;
-  r.tierId = e.tId;
+  // The message's "tId" names a tournament; the replay plays on the tour of the hole's course.
+  r.tierId = tvTour_OfCourse(FindCourseOfHole(e.hId));
   r.shotTaker = (e.myShot & 1) ? 0 : 1;
   const bool userShot = SameId(e.id, Startup_UserId()) || SameId(e.oId, Startup_UserId());
   r.ballInHole = 0;
@@ -687,7 +721,7 @@ void StartReplay(const ClanChatEntry& e) {
     tvStr_Assign(&b.clanInfo, "");
   }
   a.shotState = b.shotState = userShot ? 1 : 0;
-  FetchReplayShotFile(row);
+  if (!FetchReplayShotFile(row)) return;
   sb::SetWord(kReplayScreen, kReplayLeaveWord, kChatScreen);
   ++tvUserClan.replaysWatched;
 }
@@ -762,9 +796,11 @@ void RunMenu(const PanelObjects& o, int32_t* w, int32_t mode) {
     if (member >= 0 && mode == 0) {
       OpenClanMemberView(member, -1);
     } else {
+      if (int32_t* p = tvHandler_StateAtLeast(kPlayerProfile, kPlayerIdWord + 2))
+        tvStr_Assign(reinterpret_cast<DynString*>(p + kPlayerIdWord), tvStr_Text(&e.id));
       LoadPlayerProfilePicture(kProfilePictureCell, tvStr_Text(&e.fbId), -1);
       OpenPlayerProfile(tvStr_Text(&e.id), -1);
-      sb::SetWord(kInviteConfirm, kInviteTriggerWord, kInviteTrigger);
+      sb::SetWord(clanscreens::kInviteConfirm, clanboxes::kInviteTriggerWord, kInviteTrigger);
     }
     w[kMenuOpen] = 0;
     return;

@@ -58,6 +58,7 @@ enum PanelWord : int32_t {
   kInfoMessage = 26,  // the slot the info box is for, -1 none
   kMenuTween = 27,    // float seconds toward the menu's open or closed look
   kInfoTween = 28,    // float
+  kNewestKey = 29,    // who the newest listed message of the last build is (NewestKey)
   kMenuMessage = 30,
   kStickToBottom = 31,
   kPool = 32,

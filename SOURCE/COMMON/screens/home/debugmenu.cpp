@@ -168,14 +168,7 @@ void StepCourse(int32_t* w, int32_t direction) {
   w[kDbgHoleSlot] = 0;
 }
 
-// The first tour that lists the course, 0 when none does.
-int32_t TourOfCourse(int32_t course) {
-  const int32_t n = RowCount(tvTours.tours);
-  for (int32_t t = 1; t < n; ++t)
-    if (const TourRow* row = Tour(t); row && std::find(row->courses, row->courses + kCourseSlots, course) != row->courses + kCourseSlots)
-      return t;
-  return 0;
-}
+int32_t TourOfCourse(int32_t course) { return tvTour_OfCourse(course); }
 
 bool PackMissing(int32_t course) {
   const CourseRow* c = Course(course);
