@@ -1,17 +1,18 @@
 // The sample definition's clan chat screen: its state 1680 under the clan area's corner
-// panel 1636 (beside the members screen), its panel node 23279 that the screen moves above
-// the keyboard, its part 23379-23399 under the marker 23379 (hidden until the screen shows
-// it) with the title 23389, the list's backdrop 23396 and the list's touch area 23399, and
-// the status line 24206 (hidden: the screen shows it while the list cannot be shown).
+// panel 1636 (beside the members screen), and its part 23379-23395 in the clan screen's body
+// 23279, which the screen moves above the keyboard: the marker 23379 (hidden until the
+// screen shows it), scaled so that the list, as tall as the screen sets it, fits the
+// landscape canvas below the corner's holders, with the panel's background 23380 and the
+// title 23389; the list itself
+// (23396 on, with the status line 24206) is the chat panel's (clanchatpanel.cpp).
 #include "guiwriter/guiwriter.h"
 
 namespace guiwriter {
 namespace clanchatlooks {
-constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcTouch = 5, kCcState = 7;
+constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcState = 7;
 constexpr uint8_t kCcStateClass = 1;
 constexpr int32_t kCcScreen = 1680, kCcCornerPanel = 1636;
-constexpr int32_t kCcPanel = 23279, kCcMarker = 23379, kCcLast = 23399, kCcTitle = 23389, kCcListView = 23396,
-                  kCcList = 23399, kCcStatus = 24206;
+constexpr int32_t kCcBody = 23279, kCcMarker = 23379, kCcBackground = 23380, kCcLast = 23395, kCcTitle = 23389;
 }  // namespace clanchatlooks
 
 bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
@@ -20,31 +21,29 @@ bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
     *parent = kCcCornerPanel, *type = kCcState, *scriptClass = kCcStateClass, *visible = true;
     return true;
   }
-  if (id == kCcPanel || id == kCcStatus) {
-    *parent = 0, *type = id == kCcPanel ? kCcXform : kCcText, *scriptClass = 0, *visible = id == kCcPanel;
-    return true;
-  }
   if (id < kCcMarker || id > kCcLast) return false;
-  *parent = id == kCcMarker ? 0 : kCcMarker;
+  *parent = id == kCcMarker ? kCcBody : kCcMarker;
   *scriptClass = 0;
   *visible = id != kCcMarker;
-  *type = id == kCcMarker ? kCcXform : id == kCcTitle ? kCcText : id == kCcListView ? kCcImage : id == kCcList ? kCcTouch : kCcPlain;
+  *type = id == kCcMarker ? kCcXform : id == kCcTitle ? kCcText : id == kCcBackground ? kCcImage : kCcPlain;
   return true;
 }
 
 void AddClanChatLooks(Definition& d, int32_t font) {
   using namespace clanchatlooks;
-  constexpr uint32_t kBackdrop = 0xFF1C3A56u, kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u;
+  constexpr uint32_t kGold = 0xFFF2C230u, kBack = 0xFF20344Au;
   for (int32_t id = kCcMarker; id <= kCcLast; ++id) d.SetInt(id, "layer", 1);
-  d.SetInt(kCcStatus, "layer", 1);
-  d.Set(kCcMarker, "x", 960);
-  SampleText(d, font, kCcTitle, 0, 60, 600, 60, "", kGold);
-  SampleRect(d, kCcListView, 0, 600, 980, 900, kBackdrop);
-  // The list takes the touches that fall on it (a tap there puts the keyboard down).
-  d.Set(kCcList, "y", 600);
-  d.Set(kCcList, "width", 980);
-  d.Set(kCcList, "height", 900);
-  SampleText(d, font, kCcStatus, 960, 560, 900, 60, "", kWhite);
+  // The marker holds the list's top-left corner: in the body's right half, 150 below the
+  // canvas top, the list's full height (1320 at rest) scaled to end above the bottom.
+  d.Set(kCcMarker, "x", kChatMarkerX);
+  d.Set(kCcMarker, "y", kChatMarkerY);
+  d.Set(kCcMarker, "scaleX", kChatScale);
+  d.Set(kCcMarker, "scaleY", kChatScale);
+  // The background behind the whole list, its top-left corner at the marker.
+  SampleRect(d, kCcBackground, 0, 0, kChatListW, 1320, kBack);
+  d.Put8(kCcBackground, 84, 0);
+  d.Put8(kCcBackground, 85, 0);
+  SampleText(d, font, kCcTitle, kChatListW * 0.4f, -60, 700, 70, "", kGold);
 }
 
 }  // namespace guiwriter

@@ -3,8 +3,9 @@
 // measuring text 24201) and the match chat's (6459-7333, its rows 6478-7277). Each list:
 // the view (a touch area whose top-left corner holds the scrolled content), the scroll
 // element, the rows' parent with ten rows of eighty objects, the unread divider, the menu
-// with its profile and report buttons, and the info box. Both hang hidden under the menus'
-// layer root until their screen shows them.
+// with its profile and report buttons, and the info box. The chat screen's hangs in that
+// screen's part (23379, in the clan screen's body); the match chat's hidden under the menus'
+// layer root until its screen shows it.
 #include "guiwriter/guiwriter.h"
 
 namespace guiwriter {
@@ -26,6 +27,9 @@ constexpr ChatList kLists[] = {
 // The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
 // area is placed by its rectangle, its content by the content's transform.
 constexpr float kViewW = 1000, kViewH = 1230, kViewX = 960, kViewY = 1500;
+// The chat screen's list hangs in that screen's part, the marker 23379 at its top-left
+// corner (clanchat.cpp), with the status line 24206 among its content.
+constexpr int32_t kChatMarker = 23379, kChatStatus = 24206;
 
 // A row's parts by offset: the body (1) holds them, the shot card (19), the result card (40),
 // the replay button (68) and the avatar (76) hold the offsets after them up to the next
@@ -64,7 +68,9 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   *visible = true;
   *type = kPlain;
   const int32_t rowsEnd = l->firstRow + kRows * kRowStride;
-  if (id == l->first) {
+  if (id == l->first && l->measure) {
+    *parent = kChatMarker, *type = kTouch;  // in the chat screen's part, which the screen shows
+  } else if (id == l->first) {
     *parent = 0, *visible = false;  // the chat's screen shows it
     *type = id == l->view ? kTouch : kXform;
   } else if (id < l->view) {
@@ -93,6 +99,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
     if (id == l->divider) *type = kImage, *visible = false;
   } else if (id < l->menu) {
     *parent = l->content;
+    if (id == kChatStatus && l->measure) *type = kText, *visible = false;  // the screen shows it
   } else if (id == l->menu || id == l->info) {
     *parent = l->content, *type = kImage, *visible = false;
   } else if (id < l->report) {
@@ -120,10 +127,19 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
                      kButton = 0xFF3FA04Au;
   for (const ChatList& l : kLists) {
     for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", 1);
-    // The view: a dark field centred on the canvas; the content's origin at its top-left.
-    SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
-    d.Set(l.content, "x", kViewX - kViewW * 0.5f);
-    d.Set(l.content, "y", kViewY - kViewH * 0.5f);
+    if (l.measure) {
+      // The chat screen's: from the marker's origin down (the screen sets its height), the
+      // content's origin there too; the status line in the middle of the view.
+      SampleRect(d, l.view, 0, 0, kChatListW, kViewH, kBack);
+      d.Put8(l.view, 84, 0);
+      d.Put8(l.view, 85, 0);
+      SampleText(d, font, kChatStatus, kChatListW * 0.5f, 400, kChatListW - 100, 60, "", kWhite);
+    } else {
+      // The view: a dark field centred on the canvas; the content's origin at its top-left.
+      SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
+      d.Set(l.content, "x", kViewX - kViewW * 0.5f);
+      d.Set(l.content, "y", kViewY - kViewH * 0.5f);
+    }
     if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
     SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);
     SampleRect(d, l.menu, kViewW * 0.5f, 0, 360, 220, kMenu);

@@ -22,6 +22,7 @@
 #include "gui/anim.h"
 #include "gui/behaviour.h"
 #include "gui/button.h"
+#include "gui/check.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
 #include "gui/obj.h"
