@@ -1083,7 +1083,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
   };
   std::vector<Case> cases = {
       {"sample main file", datawriter::SampleMainFile(), 0x881d33f787b27c55ull},  // with the tours road's tours, courses and offers, the golden-shot rings, league divisions (named), achievements, badges, chest types and weekly prizes, the name limits and the clan price, lengths and icons, ball 33 and the credit packs, the club types' names, the gift hub's sections
-      {"sample language", datawriter::SampleLanguage(), 0x451d7ae4b27a9ce5ull},  // with the match start room's texts, the clan texts, the distance unit, the gifting and stored shots screens' texts and the labels the runs showed missing
+      {"sample language", datawriter::SampleLanguage(), 0x23bc1348d8a57563ull},  // with the match start room's texts, the clan texts, the clan screen's and chat's texts, the distance unit, the gifting and stored shots screens' texts and the labels the runs showed missing
       {"sample globals", datawriter::SampleGlobals(), 0xdc7beb1a8777c353ull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},
       {"ids anywhere", R"({"A":[{"x":1,"id":3},{"ID":2,"x":4},{"x":9},{"iD":"5","x":2.75}]})", 0xeb4a5b94edab908full},
@@ -1104,7 +1104,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
       {"long text", TableLoadLongText(), 0x739086f73e4da243ull},
       {"xml", "<Root><A><id>2</id><x>5</x></A><A id=\"3\" x=\"6\"/></Root>", 0x9c27fb80790e22d7ull},
   };
-  const uint64_t damaged[] = {0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x451d7ae4b27a9ce5ull, 0xb787ff2992baf803ull, 0x89990415b8da28f7ull, 0x81c15e379de91aabull, 0xfc12674ba209f0ffull, 0x9f51cd0ec5e653b3ull, 0x14650fb0739d0383ull, 0x8ccb15ee3053c1ddull, 0x211533cb3d13ebull, 0x1492a94da9391aa9ull};
+  const uint64_t damaged[] = {0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x14650fb0739d0383ull, 0x23bc1348d8a57563ull, 0xb787ff2992baf803ull, 0x89990415b8da28f7ull, 0x81c15e379de91aabull, 0xfc12674ba209f0ffull, 0x9f51cd0ec5e653b3ull, 0x14650fb0739d0383ull, 0x8ccb15ee3053c1ddull, 0x211533cb3d13ebull, 0x1492a94da9391aa9ull};
   const std::vector<datawriter::Damaged> files = datawriter::DamagedFiles();
   ASSERT_EQ(files.size(), std::size(damaged));
   for (size_t i = 0; i < files.size(); ++i) cases.push_back({files[i].name, files[i].text, damaged[i]});

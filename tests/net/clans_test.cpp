@@ -4,6 +4,8 @@
 
 #include "backendpeer/backendpeer.h"
 #include "backendpeer/replies_clans.h"
+#include "engine/doc.h"
+#include "engine/plat.h"
 #include "engine/sys.h"
 #include "game/data/clanbadge.h"
 #include "game/data/clansummary.h"
@@ -472,6 +474,31 @@ TEST_F(Clans, SnapshotFilesAreReadForTheirOwnUserOnly) {
   tvClanSnapshots.count = 0;
   RequestClanSnapshots();
   EXPECT_EQ(tvClanSnapshots.count, 2);
+}
+
+// On a first start no snapshot or history file has been saved yet: the readers say so in a
+// plain line, load nothing and log no read error.
+TEST_F(Clans, AbsentSnapshotFilesAreNoError) {
+  for (const char* name : {"clanLeagueSnapshots.txt", "clanMemberSnapshots.txt", "clanMemberHistory.txt"})
+    Plat_FileDelete(name);
+  ForgetClanSnapshotReads();
+  tvClanSnapshots.count = 0;
+  testkit::LogCapture log;
+  ReadClanLeagueSnapshots();
+  ReadClanMemberSnapshots();
+  ReadClanMemberHistory();
+  EXPECT_EQ(log.Count("error"), 0);
+  for (const char* name : {"clanLeagueSnapshots.txt", "clanMemberSnapshots.txt", "clanMemberHistory.txt"})
+    EXPECT_TRUE(log.Contains(std::string("clan: no ") + name + " saved yet")) << name;
+  EXPECT_EQ(tvClanSnapshots.count, 0);
+  EXPECT_EQ(tvDoc_NodeCount(0), 0);
+  EXPECT_EQ(tvDoc_NodeCount(2), 0);
+  // A saved file is read as before, with no such line.
+  tvFile_Save("clanLeagueSnapshots.txt", "{}", 2);
+  log.Clear();
+  ForgetClanSnapshotReads();
+  ReadClanLeagueSnapshots();
+  EXPECT_FALSE(log.Contains("clan: no clanLeagueSnapshots.txt"));
 }
 
 TEST_F(Clans, DivisionWithMoreGolfBagsRaisesTheNewItemsOnce) {

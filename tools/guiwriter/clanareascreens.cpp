@@ -1,6 +1,6 @@
 // The sample definition's clan screens for a player without a clan. The area's panel 1633
-// hangs at the root (the screen host's id is lower than the ids around it, so a test
-// attaches it there): area 1634 > top bar panel 1635 > corner panel 1636 > search screen
+// hangs at the root (the main state names its parent, the menu root 1114, which the
+// depth-first order cannot give): area 1634 > top bar panel 1635 > corner panel 1636 > search screen
 // 1638, with the ids up to the results list 1667 plain under the search screen. The clan
 // pop-ups follow the account pop-ups under the input lock 1734: the picker, filter and
 // profile panels with their pop-ups, the box panel 2041 with its boxes (2053 a panel among

@@ -1,18 +1,18 @@
 // The sample definition's clan chat screen: its state 1680 under the clan area's corner
-// panel 1636 (beside the members screen), its panel node 23279 that the screen moves above
-// the keyboard, its part 23379-23395 under the marker 23379 (hidden until the screen shows
-// it) with the title 23389, and the looks of the status line 24206 (hidden: the screen shows
-// it while the list cannot be shown). The message list from 23396 on, the status line's place
-// among its objects, is the chat panel's (clanchatpanel.cpp).
+// panel 1636 (beside the members screen), and its part 23379-23395 in the clan screen's body
+// 23279, which the screen moves above the keyboard: the marker 23379 (hidden until the
+// screen shows it), scaled so that the list, as tall as the screen sets it, fits the
+// landscape canvas below the corner's holders, with the panel's background 23380 and the
+// title 23389; the list itself
+// (23396 on, with the status line 24206) is the chat panel's (clanchatpanel.cpp).
 #include "guiwriter/guiwriter.h"
 
 namespace guiwriter {
 namespace clanchatlooks {
-constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcTouch = 5, kCcState = 7;
+constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcState = 7;
 constexpr uint8_t kCcStateClass = 1;
 constexpr int32_t kCcScreen = 1680, kCcCornerPanel = 1636;
-constexpr int32_t kCcPanel = 23279, kCcMarker = 23379, kCcLast = 23399, kCcTitle = 23389, kCcListView = 23396,
-                  kCcList = 23399, kCcStatus = 24206;
+constexpr int32_t kCcBody = 23279, kCcMarker = 23379, kCcBackground = 23380, kCcLast = 23395, kCcTitle = 23389;
 }  // namespace clanchatlooks
 
 bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
@@ -21,29 +21,29 @@ bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
     *parent = kCcCornerPanel, *type = kCcState, *scriptClass = kCcStateClass, *visible = true;
     return true;
   }
-  if (id == kCcPanel || id == kCcStatus) {
-    *parent = 0, *type = id == kCcPanel ? kCcXform : kCcText, *scriptClass = 0, *visible = id == kCcPanel;
-    return true;
-  }
   if (id < kCcMarker || id > kCcLast) return false;
-  *parent = id == kCcMarker ? 0 : kCcMarker;
+  *parent = id == kCcMarker ? kCcBody : kCcMarker;
   *scriptClass = 0;
   *visible = id != kCcMarker;
-  *type = id == kCcMarker ? kCcXform : id == kCcTitle ? kCcText : id == kCcListView ? kCcImage : id == kCcList ? kCcTouch : kCcPlain;
+  *type = id == kCcMarker ? kCcXform : id == kCcTitle ? kCcText : id == kCcBackground ? kCcImage : kCcPlain;
   return true;
 }
 
 void AddClanChatLooks(Definition& d, int32_t font) {
   using namespace clanchatlooks;
-  constexpr uint32_t kWhite = 0xFFFFFFFFu, kGold = 0xFFF2C230u;
-  for (int32_t id = kCcMarker; id < kCcListView; ++id) d.SetInt(id, "layer", 1);
-  d.SetInt(kCcStatus, "layer", 1);
-  d.Set(kCcMarker, "x", 960);
-  SampleText(d, font, kCcTitle, 0, 60, 600, 60, "", kGold);
-  // The list's own objects from 23396 on are the message list's (clanchatpanel.cpp): its
-  // view takes the touches that fall on it.
-  // The status line hangs in the list's content (its top-left corner): the view's middle.
-  SampleText(d, font, kCcStatus, 500, 560, 900, 60, "", kWhite);
+  constexpr uint32_t kGold = 0xFFF2C230u, kBack = 0xFF20344Au;
+  for (int32_t id = kCcMarker; id <= kCcLast; ++id) d.SetInt(id, "layer", 1);
+  // The marker holds the list's top-left corner: in the body's right half, 150 below the
+  // canvas top, the list's full height (1320 at rest) scaled to end above the bottom.
+  d.Set(kCcMarker, "x", kChatMarkerX);
+  d.Set(kCcMarker, "y", kChatMarkerY);
+  d.Set(kCcMarker, "scaleX", kChatScale);
+  d.Set(kCcMarker, "scaleY", kChatScale);
+  // The background behind the whole list, its top-left corner at the marker.
+  SampleRect(d, kCcBackground, 0, 0, kChatListW, 1320, kBack);
+  d.Put8(kCcBackground, 84, 0);
+  d.Put8(kCcBackground, 85, 0);
+  SampleText(d, font, kCcTitle, kChatListW * 0.4f, -60, 700, 70, "", kGold);
 }
 
 }  // namespace guiwriter

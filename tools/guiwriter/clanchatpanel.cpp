@@ -3,8 +3,9 @@
 // measuring text 24201) and the match chat's (6459-7333, its rows 6478-7277). Each list:
 // the view (a touch area whose top-left corner holds the scrolled content), the scroll
 // element, the rows' parent with ten rows of eighty objects, the unread divider, the menu
-// with its profile and report buttons, and the info box. Both hang hidden under the menus'
-// layer root until their screen shows them.
+// with its profile and report buttons, and the info box. The chat screen's hangs in that
+// screen's part (23379, in the clan screen's body); the match chat's hidden under the menus'
+// layer root until its screen shows it.
 #include "guiwriter/guiwriter.h"
 
 #include <array>
@@ -22,18 +23,18 @@ struct ChatList {
   int32_t view, content, scroll, rowParent, firstRow, divider, menu, profile, report, reportText, info, infoText;
   int32_t measure;      // 0: the other list's
   int32_t status;       // the status line between the divider and the menu
-  int32_t holder;       // the screen part the list hangs under, shown with it (0: hidden at the root)
-  float holderX;        // that part's x on the canvas
 };
 constexpr ChatList kLists[] = {
     // The chat screen's under its part 23379 (clanchat.cpp), which the screen shows.
-    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201, 24206,
-     23379, 960},
-    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0, 7281, 0, 0},
+    {23396, 24247, 23396, 23397, 23399, 23400, 23401, 24202, 24207, 24219, 24228, 24235, 24236, 24247, 24201, 24206},
+    {6459, 7333, 6473, 6474, 6476, 6477, 6478, 7279, 7284, 7296, 7305, 7312, 7313, 7324, 0, 7281},
 };
 // The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
 // area is placed by its rectangle, its content by the content's transform.
 constexpr float kViewW = 1000, kViewH = 1230, kViewX = 960, kViewY = 1500;
+// The chat screen's list hangs in that screen's part, the marker 23379 at its top-left
+// corner (clanchat.cpp), with the status line 24206 among its content.
+constexpr int32_t kChatMarker = 23379, kChatStatus = 24206;
 
 // A row's parts by offset: the body (1) holds them, the shot card (19), the result card (40),
 // the replay button (68) and the avatar (76) hold the offsets after them up to the next
@@ -72,8 +73,10 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   *visible = true;
   *type = kPlain;
   const int32_t rowsEnd = l->firstRow + kRows * kRowStride;
-  if (id == l->first) {
-    *parent = l->holder, *visible = l->holder != 0;  // else the chat's screen shows it
+  if (id == l->first && l->measure) {
+    *parent = kChatMarker, *type = kTouch;  // in the chat screen's part, which the screen shows
+  } else if (id == l->first) {
+    *parent = 0, *visible = false;  // the chat's screen shows it
     *type = id == l->view ? kTouch : kXform;
   } else if (id < l->view) {
     *parent = l->first;
@@ -101,7 +104,10 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
     if (id == l->divider) *type = kImage, *visible = false;
   } else if (id < l->menu) {
     *parent = l->content;
-    if (id == l->status) *type = kText;  // the screen's status line, shown in place of the list
+    if (id == l->status) {
+      *type = kText;
+      if (l->measure) *visible = false;  // the chat screen shows it while no list shows
+    }
   } else if (id == l->menu || id == l->info) {
     *parent = l->content, *type = kImage, *visible = false;
   } else if (id < l->report) {
@@ -129,10 +135,19 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
                      kButton = 0xFF3FA04Au;
   for (const ChatList& l : kLists) {
     for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", 1);
-    // The view: a dark field centred on the canvas; the content's origin at its top-left.
-    SampleRect(d, l.view, kViewX - l.holderX, kViewY, kViewW, kViewH, kBack);
-    d.Set(l.content, "x", kViewX - l.holderX - kViewW * 0.5f);
-    d.Set(l.content, "y", kViewY - kViewH * 0.5f);
+    if (l.measure) {
+      // The chat screen's: from the marker's origin down (the screen sets its height), the
+      // content's origin there too; the status line in the middle of the view.
+      SampleRect(d, l.view, 0, 0, kChatListW, kViewH, kBack);
+      d.Put8(l.view, 84, 0);
+      d.Put8(l.view, 85, 0);
+      SampleText(d, font, kChatStatus, kChatListW * 0.5f, 400, kChatListW - 100, 60, "", kWhite);
+    } else {
+      // The view: a dark field centred on the canvas; the content's origin at its top-left.
+      SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
+      d.Set(l.content, "x", kViewX - kViewW * 0.5f);
+      d.Set(l.content, "y", kViewY - kViewH * 0.5f);
+    }
     if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
     SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);
     SampleRect(d, l.menu, kViewW * 0.5f, 0, 360, 220, kMenu);

@@ -1,11 +1,15 @@
-// The sample definition's clan screen: its panel 1678 under the clan area's corner panel
+// The sample definition's clan screen, laid out for the landscape canvas (1920 wide, 1082
+// high) as the other clan screens are: its panel 1678 under the clan area's corner panel
 // 1636 and the screen 1679 under the panel (the members screen stays beside them); the
-// corner frame 22667 holding the ids up to 22688 (depth first): the three button holders
-// (settings, profile, back), each with its backdrop, the settings and profile buttons;
-// and the screen's body 23279 (hidden until the panel shows it) holding the ids up to
-// 23359: the clan's name, division, ribbon, badge and its bounce faces, the medal row's
-// parent, the header's texts (the members screen writes them too), the chat and members
-// buttons with their backdrops and labels, and the chat's unread bubble.
+// area's centre 22666 under its root button 22665, holding the corner frame 22667 (the
+// screens place the corner from the canvas centre) with the ids up to 22688 (depth first):
+// the three button holders (settings, profile, back), each with its backdrop, the settings
+// and profile buttons; and the screen's body 23279 (hidden until the panel shows it) holding
+// the ids up to 23378: the clan's name, division and its icon, ribbon, badge and its bounce
+// faces, the medal row's parent, the header's texts (the members screen writes them too),
+// the chat, members and league tabs with their backdrops and labels, and the chat's unread
+// bubble; the chat screen's part 23379 follows in the body (clanchat.cpp), so that the chat
+// rises with it above the keyboard.
 #include "guiwriter/guiwriter.h"
 
 #include <tuple>
@@ -15,9 +19,12 @@ namespace clanhomelooks {
 constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kState = 7;
 constexpr uint8_t kStateClass = 1, kButtonClass = 2;
 constexpr int32_t kCornerPanel = 1636, kPanel = 1678, kScreen = 1679;
+constexpr int32_t kAreaRoot = 22665, kAreaCentre = 22666;
 constexpr int32_t kCorner = 22667, kCornerLast = 22688, kSettingsHolder = 22668, kProfileHolder = 22677,
                   kBackHolder = 22686;
-constexpr int32_t kBody = 23279, kBodyLast = 23359, kBubble = 23343;
+constexpr int32_t kBody = 23279, kBodyLast = 23378, kBubble = 23343, kLeagueTab = 23360;
+// Where the menu root centres its own nodes on the landscape canvas.
+constexpr float kCentreX = 960, kCentreY = 541;
 
 struct Row {
   int32_t id, parent;
@@ -38,7 +45,8 @@ constexpr Row kRows[] = {
     {23327, kBody, kText, true}, {23332, kBody, kTouch, true}, {23334, kBody, kImage, true},
     {23342, kBody, kText, true}, {kBubble, kBody, kXform, false}, {23344, kBubble, kImage, true},
     {23345, kBubble, kPlain, true}, {23346, kBubble, kText, true}, {23348, kBody, kTouch, true},
-    {23349, kBody, kImage, true}, {23358, kBody, kText, true},
+    {23349, kBody, kImage, true}, {23358, kBody, kText, true}, {kLeagueTab, kBody, kTouch, true},
+    {23361, kBody, kImage, true}, {23372, kBody, kImage, true}, {23373, kBody, kText, true},
 };
 }  // namespace clanhomelooks
 
@@ -51,9 +59,13 @@ bool ClanHomeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
     *visible = true;
     return true;
   }
+  if (id == kAreaCentre) {
+    *parent = kAreaRoot, *type = kXform, *scriptClass = 0, *visible = true;
+    return true;
+  }
   const bool corner = id >= kCorner && id <= kCornerLast, body = id >= kBody && id <= kBodyLast;
   if (!corner && !body) return false;
-  *parent = id == kCorner || id == kBody ? 0 : corner ? kCorner : kBody;
+  *parent = id == kCorner ? kAreaCentre : id == kBody ? 0 : corner ? kCorner : kBody;
   *type = id == kCorner || id == kBody ? kXform : kPlain;
   *scriptClass = 0;
   *visible = id != kBody;
@@ -79,44 +91,56 @@ void AddClanHomeLooks(Definition& d, int32_t font) {
     d.Set(id, "width", w);
     d.Set(id, "height", h);
   };
-  // The holders stand left of the corner (the screen lines them up); each shows a backdrop.
-  d.Set(kCorner, "x", 1900);
-  d.Set(kCorner, "y", 60);
+  // The area's centre where the menu root puts its own; the holders stand left of the
+  // corner (the screen lines them up), each with a backdrop.
+  d.SetInt(kAreaCentre, "layer", 1);
+  d.Set(kAreaCentre, "x", kCentreX);
+  d.Set(kAreaCentre, "y", kCentreY);
   for (const auto& [holder, button, backdrop] :
        {std::tuple{kSettingsHolder, 22669, 22670}, std::tuple{kProfileHolder, 22678, 22679},
         std::tuple{kBackHolder, 0, 22688}}) {
     if (button) area(button, 0, 0, 96, 96);
     SampleRect(d, backdrop, 0, 0, 96, 96, holder == kBackHolder ? kHolder : kButton);
   }
-  d.Set(kBody, "x", 960);
-  d.Set(kBody, "y", 1900);
+  // The body about the canvas centre: the clan's header and the tabs in the left column,
+  // the tab's content (the chat) on the right, clear of the corner's holders.
+  d.Set(kBody, "x", kCentreX);
+  d.Set(kBody, "y", kCentreY);
   // The clan: badge with its bounce faces and ribbon, name, division with its icon.
-  d.Set(23300, "x", -560);
-  d.Set(23300, "y", -300);
-  area(23297, -560, -300, 220, 220);
-  SampleRect(d, 23301, -560, -300, 180, 180, kBadgeA);
-  SampleRect(d, 23304, -560, -300, 180, 180, kBadgeB);
-  SampleRect(d, 23292, -560, -160, 300, 70, kGold);
-  SampleText(d, font, 23283, 80, -360, 800, 90, "", kWhite);
-  SampleText(d, font, 23285, 120, -260, 560, 60, "", kSoft);
-  d.Set(23288, "x", 0);
-  d.Set(23288, "y", -120);
-  SampleText(d, font, 23327, 0, 0, 900, 60, "", kSoft);
+  d.Set(23300, "x", -800);
+  d.Set(23300, "y", -400);
+  area(23297, -800, -400, 180, 180);
+  SampleRect(d, 23301, -800, -400, 150, 150, kBadgeA);
+  SampleRect(d, 23304, -800, -400, 150, 150, kBadgeB);
+  SampleRect(d, 23292, -800, -280, 240, 56, kGold);
+  SampleText(d, font, 23283, -400, -440, 560, 80, "", kWhite);
+  SampleRect(d, 23372, -640, -360, 56, 56, kSoft);
+  SampleText(d, font, 23285, -380, -360, 440, 56, "", kSoft);
+  d.Set(23288, "x", -400);
+  d.Set(23288, "y", -270);
+  SampleText(d, font, 23327, -560, -190, 740, 50, "", kSoft);
   // The header's count and its label (and the total that the members screen writes).
-  SampleText(d, font, 23303, 300, -190, 300, 60, "", kSoft);
-  SampleText(d, font, 23302, 600, -190, 300, 60, "", kWhite);
-  SampleText(d, font, 23295, 600, -120, 300, 60, "", kGold);
-  // The chat and members buttons with their labels; the unread bubble on the chat button.
-  SampleRect(d, 23334, -300, 240, 420, 140, kButton);
-  area(23332, -300, 240, 420, 140);
-  SampleText(d, font, 23342, -300, 240, 400, 70, "", kWhite);
-  d.Set(kBubble, "x", -110);
-  d.Set(kBubble, "y", 180);
+  SampleText(d, font, 23303, -760, -110, 300, 56, "", kSoft);
+  SampleText(d, font, 23302, -480, -110, 200, 56, "", kWhite);
+  SampleText(d, font, 23295, -280, -110, 200, 56, "", kGold);
+  // The tabs with their labels, one under another; the unread bubble on the chat tab.
+  constexpr float kTabX = -560, kTabW = 560, kTabH = 110;
+  SampleRect(d, 23334, kTabX, 20, kTabW, kTabH, kButton);
+  area(23332, kTabX, 20, kTabW, kTabH);
+  SampleText(d, font, 23342, kTabX, 20, kTabW - 40, 64, "", kWhite);
+  d.Set(kBubble, "x", kTabX + kTabW * 0.5f - 20);
+  d.Set(kBubble, "y", -30);
   SampleRect(d, 23344, 0, 0, 110, 70, kRed);
   SampleText(d, font, 23346, 0, 0, 110, 60, "", kWhite);
-  SampleRect(d, 23349, 300, 240, 420, 140, kButton);
-  area(23348, 300, 240, 420, 140);
-  SampleText(d, font, 23358, 300, 240, 400, 70, "", kWhite);
+  SampleRect(d, 23349, kTabX, 160, kTabW, kTabH, kButton);
+  area(23348, kTabX, 160, kTabW, kTabH);
+  SampleText(d, font, 23358, kTabX, 160, kTabW - 40, 64, "", kWhite);
+  // The league tab (the league screen's button), its look and label.
+  SampleRect(d, 23361, kTabX, 300, kTabW, kTabH, kButton);
+  area(kLeagueTab, kTabX, 300, kTabW, kTabH);
+  d.Put8(kLeagueTab, 84, 1);  // centred like the other tabs
+  d.Put8(kLeagueTab, 85, 1);
+  SampleText(d, font, 23373, kTabX, 300, kTabW - 40, 64, "", kWhite);
 }
 
 }  // namespace guiwriter

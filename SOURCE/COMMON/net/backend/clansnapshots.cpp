@@ -15,6 +15,8 @@
 #include "net/backend/startup.h"
 #include "engine/doc.h"
 #include "engine/mem.h"
+#include "engine/plat.h"
+#include "engine/xfile.h"
 #include "engine/trackedlist.h"
 #include "gui/file.h"
 
@@ -92,8 +94,16 @@ bool SnapshotIsFor(const char* userId) {
   return mine;
 }
 
+// The game writes these files as the clan screens run: before the first save there is
+// none, which is no error (an unreadable one still is, where the loader reports it).
+bool SnapshotFileAbsent(const char* name) {
+  if (tvXFile_FindIndex(name) >= 0 || Plat_FileExists(name)) return false;
+  tvLog_Printf("clan: no %s saved yet", name);
+  return true;
+}
+
 bool LoadSnapshotFile(const char* name) {
-  if (tvDoc_LoadAny(0, name, kSnapshotFileBytes) == 1) return true;
+  if (!SnapshotFileAbsent(name) && tvDoc_LoadAny(0, name, kSnapshotFileBytes) == 1) return true;
   tvDoc_Close(0);
   return false;
 }
@@ -269,7 +279,7 @@ void ApplyClanMemberHistory() {
 
 void ReadClanMemberHistory() {
   HandlerScope scope(926);
-  if (tvDoc_LoadAny(2, "clanMemberHistory.txt", kSnapshotFileBytes) != 1) {
+  if (SnapshotFileAbsent("clanMemberHistory.txt") || tvDoc_LoadAny(2, "clanMemberHistory.txt", kSnapshotFileBytes) != 1) {
     tvDoc_Close(2);
     return;
   }

@@ -172,6 +172,7 @@ constexpr StateParent kStateParents[] = {
     {1262, 1114}, {1256, 1262}, {1258, 1262},  // the match start room's group: its panel, the search steps
     {1319, 1114}, {1334, 1114},  // the tour unlocked screen's and the tour fee buy-back's panels
     {1321, 1114},  // the support desk's inbox in its panel
+    {1633, 1114},  // the clan area's panel, which the clan tab selects
     {kPopupContainerStateId, kStateMatchNetwork},  // the pop-up layer beside the screens
     {2092, kStateMatchNetwork},  // the clan overlay above both, out of the pop-up layer's closing
     // The front end's bars and side panels beside the screens too, so that they close
