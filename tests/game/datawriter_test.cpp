@@ -202,7 +202,7 @@ TEST_F(DataWriterFiles, ClanFixtureLoadsPlacesDivisionsAndSettings) {
   EXPECT_EQ(ClanDivisionRows()[fix::kClosedDivision].enabled, static_cast<int32_t>(fix::kClosedDivisionOpensAt));
   EXPECT_EQ(tvDivisions.order.size(), static_cast<size_t>(fix::kDivisions));
   EXPECT_EQ(ClanMessageTypeRows()[fix::kInviteKind].localExpirySecs, fix::kInviteExpirySecs);
-  EXPECT_EQ(tvGameData.settings.count, 74);  // largest id 70
+  EXPECT_EQ(tvGameData.settings.count, 75);  // largest id 71
   // Roles by id, each with its permissions; the message kinds 1-18.
   ASSERT_EQ(ClanRoleRows().size(), static_cast<size_t>(fix::kRoles + 1));
   EXPECT_EQ(ClanRoleRows()[2].kickBan, 1);
