@@ -9,6 +9,7 @@
 #include "game/data/loadtables.h"
 #include "game/data/matchplayer.h"
 #include "game/data/numberformat.h"
+#include "game/data/schedule.h"
 #include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/ids.h"
@@ -563,6 +564,19 @@ const HandlerDecl kClanDecls[] = {
 bool ClanChatBanHolds(int32_t now) {
   const ClanReplyState* r = ClanReplies();
   return r && (r->chatBanned != 0 || (r->chatSuspendedUntil > 0 && r->chatSuspendedUntil > now));
+}
+
+bool ClanChatShareStopped(bool barred, int32_t now) {
+  if (barred) {
+    if (ClanChatBanHolds(now)) RequestPopup(kClanChatBanBox);
+  } else if (tvServiceNotices.clanDisabled) {
+    ShowClanNoticePopup();
+  } else if (tvServiceNotices.chatDisabled) {
+    ShowChatNoticePopup();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool SameClanId(const char* a, const char* b) {

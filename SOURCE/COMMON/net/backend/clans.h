@@ -113,6 +113,12 @@ void PollClanReplies();
 void PollClanListReplies();
 // The clan chat is barred to the user: a ban, or a suspension that ends after now.
 bool ClanChatBanHolds(int32_t now);
+// The chat-ban box that explains a held ban.
+constexpr int32_t kClanChatBanBox = 2081;
+// A share into the clan chat that cannot go out: a barred button explains a ban that still
+// holds (the ban box, nothing once it has ended), the switched-off clans and chat show their
+// notices. True when it stopped the share.
+bool ClanChatShareStopped(bool barred, int32_t now);
 
 // "Clan"/"GetInboxMessages", its call id left in tvClanScreens.inboxCallId for the inbox
 // poller to follow (replacing and dropping one still waiting there); 0 when nothing was

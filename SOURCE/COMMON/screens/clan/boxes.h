@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <span>
 
+#include "net/backend/clans.h"
+
 // The clan dialog box (root 37195) and the states that fill it: the notice boxes, the
 // countdown boxes, the store boxes and the invitation confirmation, each a constant row
 // run by one handler. Openers write a box's fields (words below) into its block, then
@@ -18,7 +20,7 @@ constexpr int32_t kRoot = 37195, kPanelBody = 37196, kPanelShown = 37204, kFrame
 constexpr int32_t kStrip = 37220, kHelp = 37221, kStripText = 37228, kBar = 37259, kBarFill = 37264,
                   kBarText = 37269, kThirdRow = 37270, kThirdButton = 37271, kThirdLabel = 37278;
 constexpr int32_t kUnbanBox = 2082;  // its first field is the user id to unban (a DynString)
-constexpr int32_t kChatBanBox = 2081, kRecordingNotice = 2091;
+constexpr int32_t kChatBanBox = kClanChatBanBox, kRecordingNotice = 2091;
 constexpr int32_t kSwitchClanBox = 2060, kKickBox = 2072, kLeaveBox = 2074, kLeaderLeavesBox = 2076;
 constexpr int32_t kProfileRefreshWord = 10;  // of the player profile pop-up
 

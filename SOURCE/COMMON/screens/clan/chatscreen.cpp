@@ -41,7 +41,7 @@ namespace cs = clanscreens;
 namespace sb = stateblock;
 
 constexpr int32_t kBounceWord = 23, kChatTimeWord = 16, kClanNoticeWord = 24;  // of the clan screen 1679
-constexpr int32_t kChatBanBox = 2081, kMaxLengthSetting = 62;
+constexpr int32_t kChatBanBox = kClanChatBanBox, kMaxLengthSetting = 62;
 constexpr int32_t kTitle = 23389, kNoMessages = 23382, kStatusRow = 23391;
 constexpr int32_t kConnecting = 2602, kSubscribing = 2603, kEmptyChannel = 2604;
 

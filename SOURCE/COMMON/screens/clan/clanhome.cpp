@@ -53,7 +53,7 @@ namespace cs = clanscreens;
 
 // Other states and their words.
 constexpr int32_t kBackBar = 2349, kBackBarWantedWord = 27, kBackBarSuppressWord = 28;
-constexpr int32_t kHomeScreen = 1118, kChatBanBox = 2081, kSettingsEditor = 2040;
+constexpr int32_t kHomeScreen = 1118, kChatBanBox = kClanChatBanBox, kSettingsEditor = 2040;
 constexpr int32_t kProfileContextWord = 21, kProfileOwnClanWord = 15, kOwnClanContext = 50;
 constexpr int32_t kConsentPopup = 1977, kConsentModeWord = 10, kConsentForChat = 1;
 

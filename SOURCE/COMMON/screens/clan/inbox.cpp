@@ -61,7 +61,7 @@ namespace sb = stateblock;
 namespace cs = clanscreens;
 
 constexpr int32_t kConsentPopup = 1977, kConsentModeWord = 10, kConsentForMessage = 3;
-constexpr int32_t kChatBanBox = 2081, kCooldownBox = 2079, kNoPermissionBox = 2080;
+constexpr int32_t kChatBanBox = kClanChatBanBox, kCooldownBox = 2079, kNoPermissionBox = 2080;
 constexpr int32_t kNotLeagueBox = 2062, kSwitchClanBox = 2060, kFullClanBox = 2064, kInviteCoolingBox = 2065;
 constexpr int32_t kWelcomeReveal = 2110, kConsentTicks = 1976, kPlayerProfilePanel = 1756;
 constexpr int32_t kAnalyticsInboxAnswer = 291, kReportTrigger = 60, kProfileContext = 18;

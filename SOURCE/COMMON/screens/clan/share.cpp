@@ -58,16 +58,9 @@ void Record() {
 // Into the clan chat: a barred or spent button explains the ban (nothing more once the
 // replay went); the switched-off clans and chat show their notices.
 void ShareToChat(int32_t now) {
-  if (Disabled(kChatButton)) {
-    if (ClanChatBanHolds(now)) sb::RequestPopup(clanboxes::kChatBanBox);
-  } else if (tvServiceNotices.clanDisabled) {
-    ShowClanNoticePopup();
-  } else if (tvServiceNotices.chatDisabled) {
-    ShowChatNoticePopup();
-  } else {
-    sb::SetWord(kShareBox, kShareKindWord, kShareReplay);
-    sb::RequestPopup(kShareBox);
-  }
+  if (ClanChatShareStopped(Disabled(kChatButton), now)) return;
+  sb::SetWord(kShareBox, kShareKindWord, kShareReplay);
+  sb::RequestPopup(kShareBox);
 }
 
 void HubUpdate(int32_t* w) {

@@ -201,20 +201,13 @@ bool FillClanMessage(int32_t round) {
 
 void Share(int32_t* w) {
   const int32_t now = GetServerTime();
-  if (Blocked(kShareButton)) {
-    if (ClanChatBanHolds(now)) sb::RequestPopup(clanboxes::kChatBanBox);
-  } else if (tvServiceNotices.clanDisabled) {
-    ShowClanNoticePopup();
-  } else if (tvServiceNotices.chatDisabled) {
-    ShowChatNoticePopup();
-  } else {
-    ForTabs([w](int32_t tab, int32_t i) {
-      if (sb::Word(tab, kBtnSelected)) w[kChosenWord] = i;
-    });
-    if (!FillClanMessage(std::clamp(w[kChosenWord], 0, kTournamentStages - 1))) return;
-    sb::SetWord(clanshare::kShareBox, clanshare::kShareKindWord, clanshare::kShareScorecard);
-    sb::RequestPopup(clanshare::kShareBox);
-  }
+  if (ClanChatShareStopped(Blocked(kShareButton), now)) return;
+  ForTabs([w](int32_t tab, int32_t i) {
+    if (sb::Word(tab, kBtnSelected)) w[kChosenWord] = i;
+  });
+  if (!FillClanMessage(std::clamp(w[kChosenWord], 0, kTournamentStages - 1))) return;
+  sb::SetWord(clanshare::kShareBox, clanshare::kShareKindWord, clanshare::kShareScorecard);
+  sb::RequestPopup(clanshare::kShareBox);
 }
 
 void Update(int32_t* w) {
