@@ -136,6 +136,7 @@ TEST_F(ShareBox, AReplayOfAParThreeHoleIsAShootoutAndFillsTheSharedReplay) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_NE(events[0].find(par == 3 ? "\"isShootout\":true" : "\"isShootout\":false"), std::string::npos) << events[0];
     EXPECT_NE(events[0].find("\"shareMethod\":\"clanchat\""), std::string::npos);
+    EXPECT_NE(events[0].find("\"contentType\":\"Replay\""), std::string::npos) << events[0];
     EXPECT_STREQ(tvStr_Text(&tvClanSharedReplay.replayId), "shot-0001");
     EXPECT_STREQ(tvStr_Text(&tvClanSharedReplay.playerNames[1]), "Other");
     EXPECT_EQ(tvClanSharedReplay.holeId, kHole);

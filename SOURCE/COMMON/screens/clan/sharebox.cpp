@@ -113,7 +113,10 @@ void Post(int32_t* w) {
     }
     tvUserClan.replaysShared = 1;
     ShareJsonValues v;
-    if (ShareJson_Values(kEventShared, &v)) SendAnalyticsEvent(kEventShared, "desc", ShareJson_Build(v, "clanchat").c_str());
+    if (ShareJson_Values(kEventShared, &v)) {
+      v.featuredKind = 0;  // into the clan chat every shot goes as a replay, whatever the screen featured
+      SendAnalyticsEvent(kEventShared, "desc", ShareJson_Build(v, "clanchat").c_str());
+    }
   }
   SendClanChatAnalytics(1, 1);
   LowerScreenTransitionCounts(kPopupContainerStateId, 1);
