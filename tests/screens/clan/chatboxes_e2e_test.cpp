@@ -48,7 +48,6 @@ class ChatBoxesEndToEnd : public ::testing::Test {
                                                                  {265, "OK"},
                                                                  {1002, "Share"},
                                                                  {2671, "Record a video"},
-                                                                 {2387, "Share with your clan"},
                                                                  {1300, "Rounds"}})));
     rig.Restart();
     ASSERT_TRUE(rig.RunUntil([&] { return log.Count("menu root: entered") > 0 || !rig.AlertMessage().empty(); },
@@ -88,7 +87,7 @@ TEST_F(ChatBoxesEndToEnd, TheBanBoxCountsDownAndTheHubAndCardShowAndClose) {
 
   ClanReplies()->chatSuspendedUntil = 0;
   ASSERT_TRUE(Open(share::kShareHub));
-  EXPECT_EQ(coldstart::ObjectText(cs::kChatLabel), "Share with your clan");
+  EXPECT_EQ(coldstart::ObjectText(cs::kChatLabel), "Share in clan chat");
   EXPECT_TRUE(coldstart::WritePicture("clan_sharehub.png"));
   EXPECT_TRUE(ClickClosed(cs::kHubClose, share::kShareHub));
 
