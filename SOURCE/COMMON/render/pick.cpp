@@ -302,3 +302,22 @@ int32_t IsTouchOffObject(int32_t id) {
   tvHandler_Leave();
   return off ? 1 : 0;
 }
+
+void tvPick_RunFinger::Record(int32_t phase) const {
+  tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(x_)), static_cast<int32_t>(tvInput_FromCanvasY(y_)),
+                      phase);
+}
+
+bool tvPick_RunFinger::Tap(int32_t area) {
+  if (held_ > 0 || area <= 0 || !tvPick_AreaMiddle(area, &x_, &y_)) return false;
+  Record(0);
+  held_ = 1;
+  return true;
+}
+
+void tvPick_RunFinger::Step() {
+  if (held_ > 0 && ++held_ > hold_) {
+    Record(2);
+    held_ = 0;
+  }
+}

@@ -32,6 +32,22 @@ int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, 
 // y may be a corner) in its frame node's space, for a scripted tap where a finger would
 // land. 0 for anything but a touch area or a point that is not finite.
 int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y);
+// The headless runs' finger: a touch at the middle of a drawn area, lifted holdFrames
+// frames later, as a player taps. Step() once a frame lifts a touch that has been held.
+class tvPick_RunFinger {
+ public:
+  explicit tvPick_RunFinger(int32_t holdFrames) : hold_(holdFrames) {}
+  // False while a touch is down or for what is not a touch area.
+  bool Tap(int32_t area);
+  void Step();
+  bool Down() const { return held_ > 0; }
+
+ private:
+  void Record(int32_t phase) const;
+  float x_ = 0, y_ = 0;
+  int32_t held_ = 0;  // frames the touch has been down, 0 none
+  int32_t hold_;
+};
 // The view that picks the object: the first enabled one from the top whose roots hold it;
 // -1 none.
 int32_t tvPick_ViewOf(int32_t id);

@@ -39,8 +39,7 @@ enum Phase : int32_t {
 Phase g_phase = kUnread;
 int32_t g_frames = 0;  // frames in this phase
 int32_t g_ready = 0;   // frames what the phase waits for has been on screen
-float g_tapX = 0, g_tapY = 0;
-int32_t g_touch = 0;  // frames the touch has been down, 0 none
+tvPick_RunFinger g_finger(kHoldFrames);
 int32_t g_row = -1;   // the stored shot row replayed
 
 bool Setting() {
@@ -67,18 +66,7 @@ bool Held(bool on, int32_t frames) {
   return on && g_ready >= frames;
 }
 
-void Touch(int32_t phase) {
-  tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(g_tapX)), static_cast<int32_t>(tvInput_FromCanvasY(g_tapY)),
-                      phase);
-}
-
-// A touch in the middle of a drawn area, lifted kHoldFrames later, as a finger taps.
-bool Tap(int32_t area) {
-  if (g_touch > 0 || area <= 0 || !tvPick_AreaMiddle(area, &g_tapX, &g_tapY)) return false;
-  Touch(0);
-  g_touch = 1;
-  return true;
-}
+bool Tap(int32_t area) { return g_finger.Tap(area); }
 
 int32_t Word(int32_t block, int32_t word) {
   const int32_t* w = block > 0 ? tvHandler_StateAtLeast(block, static_cast<uint32_t>(word) + 1) : nullptr;
@@ -131,10 +119,7 @@ int32_t ShotRowOfChosen() {
 
 void Step() {
   ++g_frames;
-  if (g_touch > 0 && ++g_touch > kHoldFrames) {
-    Touch(2);
-    g_touch = 0;
-  }
+  g_finger.Step();
   switch (g_phase) {
     case kWaitHome: {
       // Home, once the match network's first look for the relay after the login is over.
