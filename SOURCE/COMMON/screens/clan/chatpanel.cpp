@@ -831,7 +831,7 @@ void AnimateBox(int32_t object, int32_t* w, int32_t openWord, int32_t tweenWord,
 
 // Outside a match the match group has no block (and the state lookup would log each frame).
 bool MatchGroupActive() {
-  return tvHandler_StateAtLeast(kMatchGroup, sizeof(StateRecord) / 4) != nullptr && tvState_IsActive(kMatchGroup);
+  return tvHandler_StateById(kMatchGroup) != nullptr && tvState_IsActive(kMatchGroup);
 }
 
 bool TouchBegan() {
