@@ -32,6 +32,9 @@ int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, 
 // y may be a corner) in its frame node's space, for a scripted tap where a finger would
 // land. 0 for anything but a touch area or a point that is not finite.
 int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y);
+// The same for the part of the rectangle that lies on the canvas: where a finger lands on an
+// area that is partly off screen. 0 also when no part of it is on the canvas.
+int32_t tvPick_AreaMiddleOnCanvas(int32_t id, float* x, float* y);
 // The view that picks the object: the first enabled one from the top whose roots hold it;
 // -1 none.
 int32_t tvPick_ViewOf(int32_t id);
