@@ -358,7 +358,8 @@ bool Rig::Click(int32_t button) {
 
 bool Rig::Tap(int32_t area) {
   float x = 0, y = 0;
-  if (!tvPick_AreaMiddle(area, &x, &y)) return false;
+  // Where the area shows: the middle of its part on the screen.
+  if (!tvPick_AreaMiddleOnCanvas(area, &x, &y)) return false;
   const float scale = tvAppState.pointWidth > 0 ? tvAppState.pixelWidth / tvAppState.pointWidth : 1.0f;
   const host::Touch touch{tvInput_FromCanvasX(x) / scale, tvInput_FromCanvasY(y) / scale};
   host::App_Touches(host::TouchPhase::Began, {touch});

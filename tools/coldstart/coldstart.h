@@ -63,8 +63,9 @@ class Rig {
   // ScriptSocialLogin: what the next social-network login grants (no token: cancelled).
   // OpenPopup: a pop-up of the pop-up layer, requested as its openers do.
   bool Click(int32_t button);
-  // Tap: the player's finger on the window where the touch area is drawn, down for two
-  // frames, then up (false when the object is none or not a touch area).
+  // Tap: the player's finger on the window where the touch area is drawn (the middle of its
+  // part on the screen), down for two frames, then up (false when the object is none, not a
+  // touch area or wholly off the screen).
   bool Tap(int32_t area);
   bool Type(const std::string& text, bool send);
   static void ScriptSocialLogin(const std::string& token, const std::string& name, const std::string& userId);

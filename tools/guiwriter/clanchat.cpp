@@ -1,5 +1,5 @@
-// The sample definition's clan chat screen: its state 1680 under the clan area's corner
-// panel 1636 (beside the members screen), and its part 23379-23395 in the clan screen's body
+// The sample definition's clan chat screen: its state 1680 under the clan screen 1679, so
+// that the clan screen's panel 1678 and its body stay open while the chat shows, and its part 23379-23395 in the clan screen's body
 // 23279, which the screen moves above the keyboard: the marker 23379 (hidden until the
 // screen shows it), scaled so that the list, as tall as the screen sets it, fits the
 // landscape canvas below the corner's holders, with the panel's background 23380 and the
@@ -11,14 +11,14 @@ namespace guiwriter {
 namespace clanchatlooks {
 constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcState = 7;
 constexpr uint8_t kCcStateClass = 1;
-constexpr int32_t kCcScreen = 1680, kCcCornerPanel = 1636;
+constexpr int32_t kCcScreen = 1680, kCcClanScreen = 1679;
 constexpr int32_t kCcBody = 23279, kCcMarker = 23379, kCcBackground = 23380, kCcLast = 23395, kCcTitle = 23389;
 }  // namespace clanchatlooks
 
 bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible) {
   using namespace clanchatlooks;
   if (id == kCcScreen) {
-    *parent = kCcCornerPanel, *type = kCcState, *scriptClass = kCcStateClass, *visible = true;
+    *parent = kCcClanScreen, *type = kCcState, *scriptClass = kCcStateClass, *visible = true;
     return true;
   }
   if (id < kCcMarker || id > kCcLast) return false;

@@ -21,7 +21,8 @@ constexpr int32_t kTableRows = 4, kTableStride = 11, kFirstTableRow = 26660;
 constexpr int32_t kCells = 10, kCellStride = 9, kFirstCell = 27137;
 // The sample's portrait canvas (a phone's picture shows a third of it) and the scale that
 // fits the 1,000-wide layout to it.
-constexpr float kCanvasWidth = 1920, kCanvasHeight = 3408, kFit = 1.5f;
+// The landscape canvas, as the other clan screens; the whole layout (1900 units high) fits it.
+constexpr float kCanvasWidth = 1920, kCanvasHeight = 1082, kFit = 0.55f;
 constexpr int32_t kGainsOrigin = 27133;
 
 struct Shape {
@@ -147,7 +148,7 @@ void AddClanSeasonLooks(Definition& d, int32_t font) {
   auto text = [&d, font](int32_t id, float x, float y, float w, float h, uint32_t colour) {
     SampleText(d, font, id, x, y, w, h, "", colour);
   };
-  // The screen stands at the portrait canvas's middle, the layout scaled to its width. The
+  // The screen stands at the canvas's middle, the layout scaled to its height. The
   // body's origin is the league table's top-left corner, where the rows and the floating own
   // row are laid out from: title, clan and division above it, the gains and the continue
   // button below (body units, y down).

@@ -14,6 +14,7 @@
 #include "gui/scene.h"
 #include "render/view.h"
 
+#include <algorithm>
 #include <cmath>
 
 PickState tvPick;
@@ -157,6 +158,28 @@ int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y) {
   const float lx = (r.x0 + r.x1) * 0.5f, ly = (r.y0 + r.y1) * 0.5f;
   *x = lx * frame.m[0] + ly * frame.m[4] + frame.m[12];
   *y = lx * frame.m[1] + ly * frame.m[5] + frame.m[13];
+  return std::isfinite(*x) && std::isfinite(*y) ? 1 : 0;
+}
+
+int32_t tvPick_AreaMiddleOnCanvas(int32_t id, float* x, float* y) {
+  const GuiObject* o = tvGui_Object(id);
+  if (!o || o->type != kObjTouch) return 0;
+  Mat44 frame{};
+  tvObj_GetFrameMatrix(&frame, id);
+  const GeomRect r = tvGeom_RectFromAlign(tvObj_Field<float>(o, 68), tvObj_Field<float>(o, 72), tvObj_Field<float>(o, 76),
+                                          tvObj_Field<float>(o, 80), tvObj_Field<uint8_t>(o, 84), tvObj_Field<uint8_t>(o, 85));
+  // The rectangle's bounds on the canvas, cut to the canvas.
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const float lx : {r.x0, r.x1})
+    for (const float ly : {r.y0, r.y1}) {
+      const float cx = lx * frame.m[0] + ly * frame.m[4] + frame.m[12], cy = lx * frame.m[1] + ly * frame.m[5] + frame.m[13];
+      x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+    }
+  x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+  x1 = std::min(x1, tvView_CanvasWidth()), y1 = std::min(y1, tvView_CanvasHeight());
+  if (!(x0 < x1) || !(y0 < y1)) return 0;
+  *x = (x0 + x1) * 0.5f;
+  *y = (y0 + y1) * 0.5f;
   return std::isfinite(*x) && std::isfinite(*y) ? 1 : 0;
 }
 

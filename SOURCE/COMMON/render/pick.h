@@ -32,6 +32,9 @@ int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, 
 // y may be a corner) in its frame node's space, for a scripted tap where a finger would
 // land. 0 for anything but a touch area or a point that is not finite.
 int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y);
+// The same for the part of the rectangle that lies on the canvas: where a finger lands on an
+// area that is partly off screen. 0 also when no part of it is on the canvas.
+int32_t tvPick_AreaMiddleOnCanvas(int32_t id, float* x, float* y);
 // The headless runs' finger: a touch at the middle of a drawn area, lifted holdFrames
 // frames later, as a player taps. Step() once a frame lifts a touch that has been held.
 class tvPick_RunFinger {

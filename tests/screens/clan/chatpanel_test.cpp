@@ -371,6 +371,7 @@ class ClanChatPanelInGame : public ::testing::Test {
   }
   void Enter() {
     tvObj_Show(kHomeContainer, 0.0f);  // the chat screen covers the home screen
+    tvObj_Show(kClanHomeBody, 1.0f);    // the clan screen's body (its panel shows it), which holds
     tvObj_Show(kChatScreenPart, 1.0f);  // the list's holder, which the chat screen shows
     tvObj_Show(cp::ObjectsOf(0)->listView, 1.0f);
     History();
@@ -409,12 +410,14 @@ class ClanChatPanelInGame : public ::testing::Test {
 TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
   History();
   Enter();
-  // The picture as the chat screen shows the list: without the clan home's corner and body,
-  // which the menus show in every frame of this rig (the frame draws before its handlers).
-  // (A first picture makes the view's context current, so the next frame draws into it.)
+  // The picture as the chat screen shows the list, in the clan screen's body, without the
+  // clan home's corner, which the menus show in every frame of this rig (the frame draws
+  // before its handlers). (A first picture makes the view's context current, so the next
+  // frame draws into it.)
   EXPECT_TRUE(coldstart::WritePicture("clan_chat_panel.png"));
-  for (int32_t clanHome : {kClanHomeCorner, kClanHomeBody}) tvObj_Show(clanHome, 0.0f);
+  tvObj_Show(kClanHomeCorner, 0.0f);
   rig.Frame();
+  ASSERT_NE(tvObj_IsShown(kClanHomeBody), 0.0f);
   EXPECT_TRUE(coldstart::WritePicture("clan_chat_panel.png"));
   const int32_t* w = tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords);
   ASSERT_NE(w, nullptr);

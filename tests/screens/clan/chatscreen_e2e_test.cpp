@@ -78,14 +78,14 @@ TEST_F(ClanChatEndToEnd, ThePanelShowsItsStatusAndRisesAboveTheKeyboard) {
 
   // The player touches the field: the keyboard rises and the panel with it.
   TextEntry_Window()->newTextField->BecomeFirstResponder();
-  host::Keyboard_Show(300.0f);
+  host::Keyboard_Show(100.0f);  // a low one: on the rig's tall canvas a taller one lifts the whole list off the top
   for (int i = 0; i < 60; ++i) rig.Frame();
   float x = 0, y = 0;
   blockfix::Probes::Position(chatscreen::kPanel, &x, &y);
   EXPECT_LT(y, 0.0f);
   EXPECT_EQ(Word(cs::kClanChatScreen, chatscreen::kKeyboardShown), 1);
   EXPECT_TRUE(coldstart::WritePicture("clan_chat_keyboard.png"));
-  ASSERT_TRUE(rig.Tap(chatscreen::kListShown));  // a short tap on the list
+  ASSERT_TRUE(rig.Tap(chatscreen::kListView));  // a short tap on the list, whose view takes the touches
   for (int i = 0; i < 60; ++i) rig.Frame();
   EXPECT_EQ(Plat_IsKeyboardVisible(), 0);
   EXPECT_EQ(Word(cs::kClanChatScreen, chatscreen::kKeyboardShown), 0);

@@ -1,8 +1,9 @@
 // The clan chat run: a returning clan member opens the clan chat for a headless run's
 // screenshot (debug.clanchat_run = 1). From the home screen it goes as a player does: it taps
-// the clan tab, waits for the clan screen, taps its chat button (and the chat consent's
-// continue when that shows), and watches the chat while the local relay's scripted member
-// posts its history and then a line.
+// the clan tab, waits for the clan screen (passing the season's results that a first visit
+// shows before it), taps its chat button (and the chat consent's continue when that shows),
+// and watches the chat while the local relay's scripted member posts its history and then a
+// line.
 #include "screens/clan/chatrun.h"
 
 #include "engine/handler.h"
@@ -19,10 +20,12 @@
 #include "screens/clan/clanscreens.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace clanchatrun {
 
-constexpr int32_t kClanTab = 27956, kChatButton = 23332, kConsent = 1977, kConsentContinue = 37456;
+constexpr int32_t kClanTab = 27956, kChatButton = 23332, kConsent = 1977, kConsentContinue = 37456,
+                  kSeasonContinue = 26595, kResultClose = 26577;
 constexpr int32_t kSettleFrames = 60, kPanelFrames = 40, kButtonFrames = 600,
                   kConnectFrames = 60, kQuietFrames = 120, kWatchFrames = 180, kLineWaitFrames = 1800, kGiveUpFrames = 7200, kHoldFrames = 2;
 
@@ -73,12 +76,30 @@ void Touch(int32_t phase) {
                       phase);
 }
 
-// A touch in the middle of a drawn area, lifted kHoldFrames later, as a finger taps.
+// A touch in the middle of a drawn area's part on the screen, lifted kHoldFrames later, as a
+// finger taps.
 bool Tap(int32_t area) {
-  if (g_touch > 0 || area <= 0 || tvObj_IsShown(area) == 0.0f || !tvPick_AreaMiddle(area, &g_tapX, &g_tapY)) return false;
+  if (g_touch > 0 || area <= 0 || tvObj_IsShown(area) == 0.0f || !tvPick_AreaMiddleOnCanvas(area, &g_tapX, &g_tapY))
+    return false;
   Touch(0);
   g_touch = 1;
   return true;
+}
+
+// A visit without a saved league look opens on the season's results (or the division's
+// result): passed as a player passes it, with its drawn button, the clan screen follows.
+// True while such a screen shows.
+bool PassSeasonScreen() {
+  for (const auto& [screen, button] : {std::pair{clanscreens::kSeasonResults, kSeasonContinue},
+                                       std::pair{clanscreens::kSeasonResultScreen, kResultClose}}) {
+    if (!Active(screen) || Active(clanscreens::kClanScreen)) continue;
+    if (Held(true, kPanelFrames) && Tap(button)) {
+      tvLog_Printf("clan chat run: passing the season screen %d with its button %d", screen, button);
+      g_ready = 0;
+    }
+    return true;
+  }
+  return false;
 }
 
 // The clan screen keeps the chat connected; until it does, the run connects it as the
@@ -130,6 +151,7 @@ void Step() {
       return Next(kWaitClan);
     }
     case kWaitClan: {
+      if (PassSeasonScreen()) break;
       if (!Held(Active(clanscreens::kClanScreen), kPanelFrames)) {
         // Without the clan screen in this GUI its chat button cannot be reached: once the
         // tab's entrance has run, the chat is watched on whatever the tab shows.
