@@ -332,7 +332,7 @@ void tvPick_RunFinger::Record(int32_t phase) const {
 }
 
 bool tvPick_RunFinger::Tap(int32_t area) {
-  if (held_ > 0 || area <= 0 || !tvPick_AreaMiddle(area, &x_, &y_)) return false;
+  if (held_ > 0 || area <= 0 || !tvPick_AreaMiddleOnCanvas(area, &x_, &y_)) return false;
   Record(0);
   held_ = 1;
   return true;

@@ -35,7 +35,7 @@ int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y);
 // The same for the part of the rectangle that lies on the canvas: where a finger lands on an
 // area that is partly off screen. 0 also when no part of it is on the canvas.
 int32_t tvPick_AreaMiddleOnCanvas(int32_t id, float* x, float* y);
-// The headless runs' finger: a touch at the middle of a drawn area, lifted holdFrames
+// The headless runs' finger: a touch at the middle of a drawn area's part on the canvas, lifted holdFrames
 // frames later, as a player taps. Step() once a frame lifts a touch that has been held.
 class tvPick_RunFinger {
  public:

@@ -33,8 +33,7 @@ enum Phase : int32_t { kUnread, kOff, kWaitHome, kWaitClan, kWaitButton, kWaitCh
 Phase g_phase = kUnread;
 int32_t g_frames = 0;  // frames in this phase
 int32_t g_ready = 0;   // frames what the phase waits for has been on screen
-float g_tapX = 0, g_tapY = 0;
-int32_t g_touch = 0;         // frames the touch has been down, 0 none
+tvPick_RunFinger g_finger(kHoldFrames);
 int32_t g_seen = 0;          // chat entries counted last frame
 int32_t g_still = 0;         // frames the count has not moved
 int32_t g_history = -1;      // the count once the history settled, -1 before
@@ -71,20 +70,8 @@ bool Held(bool on, int32_t frames) {
   return on && g_ready >= frames;
 }
 
-void Touch(int32_t phase) {
-  tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(g_tapX)), static_cast<int32_t>(tvInput_FromCanvasY(g_tapY)),
-                      phase);
-}
-
-// A touch in the middle of a drawn area's part on the screen, lifted kHoldFrames later, as a
-// finger taps.
-bool Tap(int32_t area) {
-  if (g_touch > 0 || area <= 0 || tvObj_IsShown(area) == 0.0f || !tvPick_AreaMiddleOnCanvas(area, &g_tapX, &g_tapY))
-    return false;
-  Touch(0);
-  g_touch = 1;
-  return true;
-}
+// A tap on a drawn area's part on the screen, as a finger taps.
+bool Tap(int32_t area) { return tvObj_IsShown(area) != 0.0f && g_finger.Tap(area); }
 
 // A visit without a saved league look opens on the season's results (or the division's
 // result): passed as a player passes it, with its drawn button, the clan screen follows.
@@ -134,10 +121,7 @@ void FollowChat() {
 
 void Step() {
   ++g_frames;
-  if (g_touch > 0 && ++g_touch > kHoldFrames) {
-    Touch(2);
-    g_touch = 0;
-  }
+  g_finger.Step();
   if (g_phase > kWaitClan) FollowChat();
   switch (g_phase) {
     case kWaitHome: {
