@@ -192,7 +192,9 @@ TEST_F(ClanChatPeers, AScriptedMemberAnswersTheGamesLine) {
   ASSERT_TRUE(Frames([&] { return Text(ClanChat()->entries[kClanChatEntries - 1].msg) == "pong"; }));
   const ClanChatEntry& pong = ClanChat()->entries[kClanChatEntries - 1];
   EXPECT_EQ(Text(pong.id), "member-3");
-  EXPECT_EQ(pong.epoch, static_cast<int32_t>(relay->now() - 5));
+  // "$now-5" was filled when the member posted; a second may have turned since.
+  const int64_t posted = static_cast<int64_t>(relay->now()) - 5;
+  EXPECT_TRUE(pong.epoch == posted || pong.epoch == posted - 1) << pong.epoch << " vs " << posted;
 }
 
 // The chat's clan calls as the game sends and reads them: the eligibility either way and
