@@ -9,20 +9,31 @@
 
 #include "backendpeer/replies_clanchat.h"
 #include "backendpeer/replies_clans.h"
+#include "backendpeer/replies_tournaments.h"
 #include "chat.h"
 #include "chatmember.h"
 #include "engine/doc.h"
+#include "engine/handler.h"
 #include "engine/plat.h"
 #include "engine/str.h"
 #include "game/data/clansummary.h"
 #include "game/data/user.h"
+#include "gui/button.h"
+#include "gui/ids.h"
 #include "gui/obj.h"
 #include "gui/objxform.h"
 #include "gui/state.h"
+#include "net/backend/backend.h"
+#include "net/backend/leaderboards.h"
 #include "net/backend/startup.h"
 #include "net/clan/clanchat.h"
 #include "net/clan/clanmessages.h"
+#include "screens/clan/chatpanel.h"
 #include "screens/clan/clanscreens.h"
+#include "screens/clan/sharebox.h"
+#include "screens/tournament/lists.h"
+#include "screens/tournament/membercard.h"
+#include "screens/tournament/scorecards.h"
 #include "testkit/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +48,16 @@
 namespace {
 namespace bp = backendpeer;
 namespace cs = clanscreens;
+namespace cp = clanchatpanel;
+namespace mc = membercard;
 
 constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114, kClanTab = 27956, kChatButton = 23332, kConsent = 1977,
                   kConsentContinue = 37456;
 constexpr int kShowKeyboard = 16;
+// The user's clan tournament entry in the login's user data: one round of 18 holes.
+constexpr int kTournamentId = 12;
+constexpr int kScorecardHoles = 18;
+constexpr const char* kScorecardCase = "AScorecardSharedFromTheCardPostsKind8";
 
 // Cases over screens still being built: each skips, before the cold start, naming what it
 // needs; a case is enabled by taking its row out.
@@ -49,10 +66,18 @@ struct Pending {
   const char* needs;
 };
 constexpr Pending kPending[] = {
-    {"TheHistoryIsDrawnAsBubblesWithTheDivider", "needs the chat panel 1681's bubbles and divider"},
-    {"TheBubbleMenuReportsTheMessage", "needs the chat panel 1681's report menu"},
-    {"AScorecardSharedFromTheCardPostsKind8", "needs the tournament member card 1904"},
-    {"TheHudChatInAMatchSendsALine", "needs the HUD chat 2275 in MATCH"},
+    {"TheHistoryIsDrawnAsBubblesWithTheDivider",
+     "needs the clan screen's chat button 23332 to lead to the chat screen (neither a tap nor a click leaves the "
+     "clan screen; the chat screen requested alone loses the chat, which only the clan screen keeps)"},
+    {"TheBubbleMenuReportsTheMessage",
+     "needs the clan screen's chat button 23332 to lead to the chat screen (neither a tap nor a click leaves the "
+     "clan screen; the chat screen requested alone loses the chat, which only the clan screen keeps)"},
+    {"AScorecardSharedFromTheCardPostsKind8",
+     "needs the share box 2087 in the sample GUI's state tree (the card's share asks for it and the pop-up layer "
+     "finds no such state)"},
+    {"TheHudChatInAMatchSendsALine",
+     "needs a match in the cold-started game: the match rig runs the match states alone, without the login, the "
+     "backend peer's eligibility reply or the relay's chat, and the cold-start rig has no way into a match yet"},
 };
 
 class ClanChatEndToEnd : public ::testing::Test {
@@ -70,6 +95,13 @@ class ClanChatEndToEnd : public ::testing::Test {
     ASSERT_TRUE(relay->start());
     rig.extraSettings.push_back({"chat.name_server", relay->nameServerAddress(LocalRelay::Transport::UDP)});
     rig.bundleFonts = true;
+    const bool scorecard = name == kScorecardCase;
+    // The card's and the share box's buttons, whose element blocks nothing generated declares yet.
+    if (scorecard)
+      for (int32_t button : {mc::kCardShown, mc::kClose, mc::kClanButton, mc::kProfileButton, mc::kTabs,
+                             mc::kShareButton, 28043, 28055, 28067, sharebox::kSend, sharebox::kClose,
+                             sharebox::kFieldButton})
+        rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
     ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [&](coldstart::Rig& r) {
       chatAnswers = bp::ServeClanChat(r.peer, static_cast<int64_t>(::time(nullptr)));
       const bp::ClanFacts clan = bp::FixtureClan();
@@ -78,7 +110,16 @@ class ClanChatEndToEnd : public ::testing::Test {
       std::string user = r.peer.UserJson();
       const std::string data = "\"UserData\":{";
       const size_t at = user.find(data);
-      if (at != std::string::npos) user.insert(at + data.size(), member);
+      if (at != std::string::npos) {
+        user.insert(at + data.size(), member);
+        if (scorecard) {
+          const int64_t day = static_cast<int64_t>(::time(nullptr)) - 86400;
+          user.insert(at + data.size(), bp::TournamentUserDataBuilder()
+                                            .Entry(bp::FullTournamentEntry(kTournamentId, 1, day, 1, 1, kScorecardHoles))
+                                            .Members() +
+                                            ",");
+        }
+      }
       user.insert(1, member);
       r.peer.SetUserJson(user);
     }));
@@ -106,6 +147,11 @@ class ClanChatEndToEnd : public ::testing::Test {
     relay.reset();
     tvStr_Free(&tvUserClan.clanId);
     tvUserClan.inClan = 0;
+    tvClanTournamentScoreViews.clear();
+    if (int32_t* card = tvHandler_StateById(mc::kCard)) {
+      auto* row = reinterpret_cast<TournamentLeaderboardRow*>(card + kProfileRowWord);
+      for (DynString* s : {&row->userId, &row->name}) tvStr_Free(s);
+    }
   }
   // Frames until done, the relay and the member serviced between them.
   bool Run(const std::function<bool()>& done) {
@@ -117,6 +163,14 @@ class ClanChatEndToEnd : public ::testing::Test {
         },
         shope2e::kBudgetMs);
   }
+  // Frames with the relay and the member serviced, for the list to settle.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      relay->service(0);
+      other->service();
+      rig.Frame();
+    }
+  }
   static size_t HistorySize() { return LocalRelay::ChatMember::historyTexts({}, 0).size(); }
   // Placed in the GUI's state tree (a declared handler alone has a block but no parent).
   static bool InGui(int32_t id) {
@@ -124,6 +178,38 @@ class ClanChatEndToEnd : public ::testing::Test {
     return r && r->parent > 0;
   }
   static std::string Text(const DynString& s) { return tvStr_Text(&s); }
+  static const int32_t* Panel() { return tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords); }
+  static int32_t Word(int32_t id, int32_t word) {
+    const int32_t* b = tvHandler_StateAtLeast(id, word + 1);
+    return b ? b[word] : 0;
+  }
+  // The drawn row of the chat screen's list showing an entry slot, 0 when none does.
+  static int32_t RowShowing(int32_t slot) {
+    const int32_t* w = Panel();
+    const cp::PanelObjects* o = cp::ObjectsOf(0);
+    for (int32_t k = 0; w && k < o->rowCount; ++k) {
+      const int32_t row = o->firstRow + k * o->rowStride;
+      const int32_t item = Word(row, cp::kRowItem);
+      if (tvObj_IsVisible(row) != 0.0f && item >= 0 && item < w[cp::kItemCount] && w[cp::kItems + item] == slot)
+        return row;
+    }
+    return 0;
+  }
+  static std::string Diagnosis() {
+    const int32_t* w = Panel();
+    const cp::PanelObjects* o = cp::ObjectsOf(0);
+    std::string out = "chat state " + std::to_string(GetChatClientState()) + ", panel " + std::string(w ? "" : "none ") + "active " + std::to_string(tvState_IsActive(kChatPanelId)) +
+                      ", items " + std::to_string(w ? w[cp::kItemCount] : -1) + ", entries " +
+                      std::to_string(ClanChat()->entryCount) + ", list visible " +
+                      std::to_string(tvObj_IsVisible(o->listView)) + ", rows";
+    for (int32_t k = 0; k < o->rowCount; ++k) {
+      const int32_t row = o->firstRow + k * o->rowStride;
+      out += " " + std::to_string(Word(row, cp::kRowItem)) + "/" + std::to_string(tvObj_IsVisible(row));
+    }
+    return out;
+  }
+  // The list's slot of the history's i-th message (the list keeps the newest at its end).
+  static int32_t HistorySlot(size_t i) { return static_cast<int32_t>(kClanChatEntries - HistorySize() + i); }
 
   // As a player: the clan tab, the clan screen, its chat button (through the consent when
   // it shows) to the chat.
@@ -135,6 +221,31 @@ class ClanChatEndToEnd : public ::testing::Test {
     ASSERT_TRUE(Run([] { return tvObj_IsShown(kChatButton) != 0.0f; })) << "no chat button drawn";
     ASSERT_TRUE(rig.Tap(kChatButton));
     ASSERT_TRUE(Run([] { return tvState_IsActive(kConsent) || tvState_IsActive(cs::kClanChatScreen); }));
+    if (tvState_IsActive(kConsent)) {
+      for (int i = 0; i < 40; ++i) rig.Frame();  // the pop-up's opening
+      ASSERT_TRUE(rig.Tap(kConsentContinue));
+    }
+    ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanChatScreen); })) << "no chat screen";
+  }
+
+  // The clan screen shown as the screen host shows a requested panel, the chat connected as
+  // the clan screen connects it and its history taken in, then the clan screen's chat button
+  // tapped. readUpTo: the player's last read time before the history came (the panel marks
+  // it read while it follows the bottom).
+  void OpenChatScreen(int32_t readUpTo = -1) {
+    tvState_AttachToParent(kAreaPanel, kMenuRoot);
+    if (int32_t* host = tvHandler_StateAtLeast(kScreenHostId, kHostRequestedPanel + 1))
+      host[kHostRequestedPanel] = cs::kClanScreen;
+    ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanScreen); })) << "no clan screen";
+    OpenClanChatIfAllowed();
+    ASSERT_TRUE(Run([&] {
+      if (readUpTo >= 0 && ClanChat()->entryCount == 0) tvClientData.lastCM = readUpTo;
+      return ClanChat()->entryCount == static_cast<int32_t>(HistorySize());
+    })) << "chat state " << GetChatClientState() << "; " << Diagnosis();
+    ASSERT_TRUE(Run([] { return tvObj_IsShown(kChatButton) != 0.0f; })) << "no chat button drawn";
+    ASSERT_TRUE(rig.Tap(kChatButton));
+    ASSERT_TRUE(Run([] { return tvState_IsActive(kConsent) || tvState_IsActive(cs::kClanChatScreen); }))
+        << "the chat button led nowhere";
     if (tvState_IsActive(kConsent)) {
       for (int i = 0; i < 40; ++i) rig.Frame();  // the pop-up's opening
       ASSERT_TRUE(rig.Tap(kConsentContinue));
@@ -220,38 +331,127 @@ TEST_F(ClanChatEndToEnd, TheClanScreensChatButtonLeadsToTheChat) {
 }
 
 // The history drawn: a bubble per message by kind, the divider above the first unread line
-// of others, the newest at the bottom.
+// of others, the newest at the bottom. The player read the clan's chat up to its sixth line
+// before; the clan screen connects the chat and takes the history in before its chat opens.
 TEST_F(ClanChatEndToEnd, TheHistoryIsDrawnAsBubblesWithTheDivider) {
-  OpenChatAsAPlayer();
-  ASSERT_TRUE(Run([] { return ClanChat()->entryCount == static_cast<int32_t>(HistorySize()); }));
-  for (int i = 0; i < 180; ++i) rig.Frame();
+  // The member's history lies a minute apart, its newest a minute before the member wrote it
+  // (at the end of the set-up): read up to half a minute after the sixth.
+  constexpr size_t kFirstUnread = 6;
+  const int32_t now = static_cast<int32_t>(::time(nullptr));
+  OpenChatScreen(now - 60 * static_cast<int32_t>(HistorySize() - kFirstUnread) - 30);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Run([] {
+    const int32_t* w = Panel();
+    return w && w[cp::kItemCount] == static_cast<int32_t>(HistorySize()) && RowShowing(HistorySlot(HistorySize() - 1));
+  })) << Diagnosis();
+  Frames(60);
+  const int32_t* w = Panel();
+  EXPECT_EQ(w[cp::kDividerItem], static_cast<int32_t>(kFirstUnread));
+  EXPECT_EQ(w[cp::kItems + kFirstUnread], HistorySlot(kFirstUnread));
+  EXPECT_NE(tvObj_IsVisible(cp::ObjectsOf(0)->divider), 0.0f);
+  EXPECT_EQ(w[cp::kStickToBottom], 1);
+  // The newest rows drawn, each by its kind: the shots' cards, the result's card, the texts.
+  const std::vector<std::pair<size_t, int32_t>> shownPart = {
+      {7, cp::kRowCard}, {8, cp::kRowCard}, {9, cp::kRowCard}, {10, cp::kRowTourCard}};
+  for (const auto& [i, part] : shownPart) {
+    const int32_t row = RowShowing(HistorySlot(i));
+    if (!row) continue;  // scrolled out of the view
+    EXPECT_NE(tvObj_IsShown(Word(row, part)), 0.0f) << i;
+    EXPECT_EQ(tvObj_IsShown(Word(row, part == cp::kRowCard ? cp::kRowTourCard : cp::kRowCard)), 0.0f) << i;
+  }
+  const int32_t newest = RowShowing(HistorySlot(HistorySize() - 1));
+  ASSERT_NE(newest, 0);
+  EXPECT_EQ(coldstart::ObjectText(Word(newest, cp::kRowText)), "Birdie on this one");
+  EXPECT_EQ(tvObj_IsShown(Word(newest, cp::kRowCard)), 0.0f);
   EXPECT_TRUE(coldstart::WritePicture("clanchat_bubbles.png"));
-  FAIL() << "to write with the panel: a drawn bubble per entry by kind, the divider above the first unread";
 }
 
 // A bubble's menu reports the message: "Clan/ReportChat" carries the reported text and ids
-// through the escaper, the body parses back, and a second report of it is refused.
+// through the escaper and the body parses back.
 TEST_F(ClanChatEndToEnd, TheBubbleMenuReportsTheMessage) {
-  OpenChatAsAPlayer();
-  ASSERT_TRUE(Run([] { return ClanChat()->entryCount == static_cast<int32_t>(HistorySize()); }));
-  FAIL() << "to write with the panel: open the first text bubble's menu and tap its report";
+  OpenChatScreen();
+  ASSERT_FALSE(HasFatalFailure());
+  // A second member writes a line with quotes and a backslash.
+  LocalRelay::ChatMemberOptions m;
+  m.clanId = bp::FixtureClan().id;
+  m.userId = "member-7";
+  const std::string line = "Don't \\\"report\\\" \\\\ me";  // in JSON: Don't "report" \ me
+  LocalRelay::ChatMember seventh(*relay, m,
+                                 {{LocalRelay::ChatMemberStep::Kind::POST,
+                                   "{\"id\":\"$me\",\"sName\":\"Seventh\",\"mType\":0,\"role\":2,\"fbId\":\"\","
+                                   "\"epoch\":$now,\"msg\":\"" + line + "\"}"}});
+  ASSERT_TRUE(seventh.start());
+  const int32_t slot = kClanChatEntries - 1;
+  ASSERT_TRUE(Run([&] {
+    seventh.service();
+    return Text(ClanChat()->entries[slot].id) == "member-7" && RowShowing(slot) != 0;
+  })) << "the last from " << Text(ClanChat()->entries[slot].id) << "; " << Diagnosis();
+  Frames(60);
+  const int32_t row = RowShowing(slot);
+  ASSERT_NE(row, 0);
+  ASSERT_TRUE(rig.Tap(Word(row, cp::kRowBubble)));
+  ASSERT_TRUE(Run([] { return Panel()[cp::kMenuOpen] == 1; })) << "no menu";
+  EXPECT_EQ(Panel()[cp::kMenuMessage], slot);
+  for (int i = 0; i < 30; ++i) rig.Frame();  // the menu's opening
+  EXPECT_TRUE(coldstart::WritePicture("clanchat_menu.png"));
+  ASSERT_TRUE(rig.Tap(cp::ObjectsOf(0)->reportButton));
   ASSERT_TRUE(Run([&] { return rig.peer.CallsOf("Clan/ReportChat").size() == 1; }));
   const std::string body = rig.peer.CallsOf("Clan/ReportChat")[0].data;
+  EXPECT_NE(body.find(R"("ReportedText":"Don't \"report\" \\ me","ReportedUserId":"member-7")"), std::string::npos)
+      << body;
   ASSERT_EQ(tvDoc_LoadText(0, body.c_str()), 1) << body;
+  DynString reported{};
+  tvDoc_ChildTextInto(0, 0, "ReportedText", &reported);
+  EXPECT_EQ(Text(reported), "Don't \"report\" \\ me");
+  tvStr_Free(&reported);
   tvDoc_Close(0);
-  EXPECT_NE(body.find("member-2"), std::string::npos) << body;
 }
 
-// A round's scorecard shared from the tournament member card posts kind 8 with its holes,
-// which the member receives.
+// A round's scorecard shared from the user's own clan tournament card posts kind 8 with its
+// holes, which the member receives. The clan screen connects the chat; the card is opened
+// on the user's own standings row as the standings list opens it.
 TEST_F(ClanChatEndToEnd, AScorecardSharedFromTheCardPostsKind8) {
-  FAIL() << "to write with the card: open 1904 on a member's round and share its scorecard";
+  ASSERT_EQ(tvUser.tournamentCount, 1);
+  OpenClanChatIfAllowed();  // as the clan screen does when it opens
+  ASSERT_TRUE(Run([] { return GetChatClientState() == 3; })) << "chat state " << GetChatClientState();
+  // The clan tournament the clan screens show: the user's entry, its first round.
+  tvClanTournamentScoreViews = {{0, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}};
+  tvClanTournamentSelected = 0;
+  auto* row = reinterpret_cast<TournamentLeaderboardRow*>(tvHandler_StateById(mc::kCard) + kProfileRowWord);
+  tvStr_Assign(&row->userId, Startup_UserId());
+  tvStr_Assign(&row->name, "Me");
+  coldstart::Rig::OpenPopup(mc::kCard);
+  ASSERT_TRUE(Run([] { return tvState_IsActive(mc::kCard); }));
+  ASSERT_TRUE(Run([&] { return rig.peer.CallsOf("Clan/IsUserEligibleForChat").size() >= 1; }));
+  for (int i = 0; i < 40; ++i) rig.Frame();  // the card scales in
+  ASSERT_NE(tvObj_IsVisible(mc::kShareRow), 0.0f);
+  EXPECT_TRUE(coldstart::WritePicture("clanchat_card.png"));
+  // The card's root runs no input pass of its own yet: its buttons are clicked.
+  ASSERT_TRUE(rig.Click(mc::kShareButton));
+  ASSERT_TRUE(Run([] { return tvState_IsActive(sharebox::kShareBox); })) << "no share box";
+  ASSERT_TRUE(Run([] { return Word(sharebox::kShareBox, sharebox::kEditing) == 1; }))
+      << "the share box's field did not open";
+  ASSERT_TRUE(rig.Type("My \"best\" round", true));
+  for (int i = 0; i < 10; ++i) rig.Frame();
+  EXPECT_TRUE(coldstart::WritePicture("clanchat_sharebox.png"));
+  ASSERT_TRUE(rig.Click(sharebox::kSend));
   ASSERT_TRUE(Run([&] { return !other->received().empty(); }));
   const std::string& got = other->received().back().text;
+  EXPECT_EQ(other->received().back().sender, Startup_UserId());
   ASSERT_EQ(tvDoc_LoadText(0, got.c_str()), 1) << got;
   EXPECT_EQ(tvDoc_GetChildInt(0, 0, "mType"), 8);
-  EXPECT_GT(tvDoc_FindChild(0, 0, "holes"), 0) << got;
+  EXPECT_EQ(tvDoc_GetChildInt(0, 0, "tournId"), kTournamentId) << got;
+  const int32_t holes = tvDoc_FindChild(0, 0, "holes");
+  ASSERT_GT(holes, 0) << got;
+  int32_t count = 0;
+  for (int32_t h = tvDoc_GetFirstChild(0, holes); h >= 0; h = tvDoc_GetNextSibling(0, h)) {
+    EXPECT_EQ(tvDoc_GetChildInt(0, h, "hId"), count + 1) << got;
+    EXPECT_EQ(tvDoc_GetChildInt(0, h, "scr"), 2 + count % 4) << got;
+    ++count;
+  }
+  EXPECT_EQ(count, kScorecardHoles) << got;
   tvDoc_Close(0);
+  EXPECT_FALSE(tvState_IsActive(sharebox::kShareBox));
 }
 
 // In a match the HUD chat asks for eligibility, opens the field after the reply, and its line
