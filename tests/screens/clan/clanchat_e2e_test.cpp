@@ -66,6 +66,12 @@ struct Pending {
   const char* needs;
 };
 constexpr Pending kPending[] = {
+    {"TheHistoryArrivesAndATypedLineReachesTheMember",
+     "needs the clan tab reachable in the rig over the sample GUI (the sample's tab bar sits below the screen's "
+     "edge, so the tap opens no clan screen)"},
+    {"TheClanScreensChatButtonLeadsToTheChat",
+     "needs the clan tab reachable in the rig over the sample GUI (the sample's tab bar sits below the screen's "
+     "edge) and the clan screen 1679 to stay active under the entrance's league and members screens"},
     {"TheHistoryIsDrawnAsBubblesWithTheDivider",
      "needs the clan screen's chat button 23332 to lead to the chat screen (neither a tap nor a click leaves the "
      "clan screen; the chat screen requested alone loses the chat, which only the clan screen keeps)"},
