@@ -148,13 +148,22 @@ int32_t tvPick_AreaPoint(float x, float y, int32_t id, int32_t view, float* px, 
   return std::isfinite(*px) && std::isfinite(*py) ? 1 : 0;
 }
 
-int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y) {
+namespace {
+// A touch area's rectangle in its frame, and that frame: false for anything but a touch area.
+bool AreaInFrame(int32_t id, Mat44* frame, GeomRect* r) {
   const GuiObject* o = tvGui_Object(id);
-  if (!o || o->type != kObjTouch) return 0;
+  if (!o || o->type != kObjTouch) return false;
+  tvObj_GetFrameMatrix(frame, id);
+  *r = tvGeom_RectFromAlign(tvObj_Field<float>(o, 68), tvObj_Field<float>(o, 72), tvObj_Field<float>(o, 76),
+                            tvObj_Field<float>(o, 80), tvObj_Field<uint8_t>(o, 84), tvObj_Field<uint8_t>(o, 85));
+  return true;
+}
+}  // namespace
+
+int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y) {
   Mat44 frame{};
-  tvObj_GetFrameMatrix(&frame, id);
-  const GeomRect r = tvGeom_RectFromAlign(tvObj_Field<float>(o, 68), tvObj_Field<float>(o, 72), tvObj_Field<float>(o, 76),
-                                          tvObj_Field<float>(o, 80), tvObj_Field<uint8_t>(o, 84), tvObj_Field<uint8_t>(o, 85));
+  GeomRect r{};
+  if (!AreaInFrame(id, &frame, &r)) return 0;
   const float lx = (r.x0 + r.x1) * 0.5f, ly = (r.y0 + r.y1) * 0.5f;
   *x = lx * frame.m[0] + ly * frame.m[4] + frame.m[12];
   *y = lx * frame.m[1] + ly * frame.m[5] + frame.m[13];
@@ -162,12 +171,9 @@ int32_t tvPick_AreaMiddle(int32_t id, float* x, float* y) {
 }
 
 int32_t tvPick_AreaMiddleOnCanvas(int32_t id, float* x, float* y) {
-  const GuiObject* o = tvGui_Object(id);
-  if (!o || o->type != kObjTouch) return 0;
   Mat44 frame{};
-  tvObj_GetFrameMatrix(&frame, id);
-  const GeomRect r = tvGeom_RectFromAlign(tvObj_Field<float>(o, 68), tvObj_Field<float>(o, 72), tvObj_Field<float>(o, 76),
-                                          tvObj_Field<float>(o, 80), tvObj_Field<uint8_t>(o, 84), tvObj_Field<uint8_t>(o, 85));
+  GeomRect r{};
+  if (!AreaInFrame(id, &frame, &r)) return 0;
   // The rectangle's bounds on the canvas, cut to the canvas.
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (const float lx : {r.x0, r.x1})
