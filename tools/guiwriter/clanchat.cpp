@@ -31,7 +31,7 @@ bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
 
 void AddClanChatLooks(Definition& d, int32_t font) {
   using namespace clanchatlooks;
-  constexpr uint32_t kGold = 0xFFF2C230u, kBack = 0xFF20344Au;
+  constexpr uint32_t kGold = 0xFFF2C230u, kBack = 0xFFD8E2EAu;
   for (int32_t id = kCcMarker; id <= kCcLast; ++id) d.SetInt(id, "layer", 1);
   // The marker holds the list's top-left corner: in the body's right half, 150 below the
   // canvas top, the list's full height (1320 at rest) scaled to end above the bottom.

@@ -130,7 +130,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
 
 void AddClanChatPanelLooks(Definition& d, int32_t font) {
   using namespace clanchatlooks;
-  constexpr uint32_t kBack = 0xFF20344Au, kWhite = 0xFFFFFFFFu, kDark = 0xFF1F1F1Fu, kSoft = 0xFFB0C8E0u,
+  constexpr uint32_t kBack = 0xFFD8E2EAu, kWhite = 0xFFFFFFFFu, kDark = 0xFF1F1F1Fu, kSoft = 0xFFB0C8E0u,
                      kBubble = 0xFFE8EEF4u, kCard = 0xFFD6E4F0u, kGold = 0xFFF2C230u, kMenu = 0xFF2E4A66u,
                      kButton = 0xFF3FA04Au;
   for (const ChatList& l : kLists) {
@@ -141,7 +141,7 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
       SampleRect(d, l.view, 0, 0, kChatListW, kViewH, kBack);
       d.Put8(l.view, 84, 0);
       d.Put8(l.view, 85, 0);
-      SampleText(d, font, kChatStatus, kChatListW * 0.5f, 400, kChatListW - 100, 60, "", kWhite);
+      SampleText(d, font, kChatStatus, kChatListW * 0.5f, 400, kChatListW - 100, 60, "", kDark);
     } else {
       // The view: a dark field centred on the canvas; the content's origin at its top-left.
       SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
