@@ -717,10 +717,10 @@ TEST_P(Doc, TreesMatchTheirRecordedDigests) {
   } cases[] = {
       {"measured reply", {datawriter::CompactReply(20 * 1024)}, 0x9e7dfdc2201043b1},
       {"measured tables", {datawriter::IndentedRecords(2 * 1024 * 1024)}, 0x9c45e02f9a4f7aec},
-      {"sample main file", {datawriter::SampleMainFile()}, 0xa759f8bc57b78268},  // with the tours road's tours, courses and offers, the golden-shot rings, achievements, badges, chest types and weekly prizes, the name limits, the clan price, lengths and icons, the club types' names
+      {"sample main file", {datawriter::SampleMainFile()}, 0xfab9f7af4eda081d},  // with the tours road's tours, courses and offers, the golden-shot rings, achievements, badges, chest types and weekly prizes, the name limits, the clan price, lengths and icons, the share's and the chat line's lengths, the club types' names
       {"sample texts", {datawriter::SampleLanguage()}, 0x5fd34e15f2017a6c},  // with the match start room's texts, the chest names and reminders, the equipment screens' texts, the clan texts, the clan screen's and chat's texts, the distance unit, the gifting and stored shots screens' texts and the labels the runs showed missing
       {"sample globals", {datawriter::SampleGlobals()}, 0xe6afdf6792775a82},
-      {"damaged files", {}, 0x149121dd4df20ef7},
+      {"damaged files", {}, 0xafe805c0d9cc27a9},
       {"escapes and surrogates",
        {R"({"a":"\"\\\/\b\f\n\r\t\u0041","s":"\ud83d\ude00","lone":"\ud800","low":"\udc00x","bad":"\u12","q":"\q"})",
         R"({"k\"ey":"v","\\":"\\\\\"","u":"\u00e9\u00E9t\u20AC","e":"\"","end":"\\"})", longString},

@@ -1082,7 +1082,7 @@ TEST_F(GameData, TableLoadsKeepTheirDigests) {
     uint64_t digest;
   };
   std::vector<Case> cases = {
-      {"sample main file", datawriter::SampleMainFile(), 0x881d33f787b27c55ull},  // with the tours road's tours, courses and offers, the golden-shot rings, league divisions (named), achievements, badges, chest types and weekly prizes, the name limits and the clan price, lengths and icons, ball 33 and the credit packs, the club types' names, the gift hub's sections
+      {"sample main file", datawriter::SampleMainFile(), 0x5ef3134098152645ull},  // with the tours road's tours, courses and offers, the golden-shot rings, league divisions (named), achievements, badges, chest types and weekly prizes, the name limits and the clan price, lengths and icons, the share's and the chat line's lengths, ball 33 and the credit packs, the club types' names, the gift hub's sections
       {"sample language", datawriter::SampleLanguage(), 0x23bc1348d8a57563ull},  // with the match start room's texts, the clan texts, the clan screen's and chat's texts, the distance unit, the gifting and stored shots screens' texts and the labels the runs showed missing
       {"sample globals", datawriter::SampleGlobals(), 0xdc7beb1a8777c353ull},
       {"duplicate ids", R"({"A":[{"id":2,"x":1},{"id":2,"x":5,"s":"t"},{"id":1},{"id":2,"x":"9"}]})", 0x74bfd3dc4877b8fbull},

@@ -361,4 +361,19 @@ TEST_F(World, TouchOffObject) {
   EXPECT_EQ(IsTouchOffObject(kTouchRoot), 1);
 }
 
+// A touch is tested in the view that draws the object, not in the one the game's GUI view
+// number names (here view 0, which draws nothing and misses the area).
+TEST_F(World, TouchOffObjectIsTestedInTheDrawingView) {
+  tvView_ResetAll();
+  tvViews[3].roots[0] = kTouchRoot;
+  tvViews[3].enabled = 1;
+  tvView_UpdateAll();
+  ASSERT_EQ(tvObj_HitTestTree(100, 100, kTouchRoot, tvGuiViewNumber), 0.0f);
+  tvTouch.down = 1;
+  tvTouch.x = tvTouch.y = 100;
+  EXPECT_EQ(IsTouchOffObject(kTouchRoot), 0);
+  tvTouch.x = tvTouch.y = 500;
+  EXPECT_EQ(IsTouchOffObject(kTouchRoot), 1);
+}
+
 }  // namespace

@@ -142,19 +142,8 @@ int main(int argc, char** argv) {
     chat->SetEligible(!chatIneligible);
     chat->SetBannedFromChat(chatBanned);
     if (chatSuspendedFor != 0) chat->SetChatSuspendedUntil(now + chatSuspendedFor);
-    // The returning player is a member of the fixture clan: the login's user data names it
-    // for the game, the top level for the chat token.
-    if (returning) {
-      const backendpeer::ClanFacts clan = backendpeer::FixtureClan();
-      std::string user = peer.UserJson();
-      const std::string data = "\"UserData\":{";
-      const size_t at = user.find(data);
-      const std::string member = "\"Clan\":{\"id\":" + backendpeer::JsonQuoted(clan.id) +
-                                 ",\"n\":" + backendpeer::JsonQuoted(clan.name) + ",\"r\":2,\"jt\":1,\"p\":1500},";
-      if (at != std::string::npos) user.insert(at + data.size(), member);
-      user.insert(1, member);
-      peer.SetUserJson(user);
-    }
+    // The returning player is a member of the fixture clan who gave the chat's consent before.
+    if (returning) peer.SetUserJson(backendpeer::ReturningClanMember(peer.UserJson(), true));
   }
   // After the fixtures: the login answers with the user they set.
   if (accounts) backendpeer::ServeAccountFixture(peer);

@@ -44,6 +44,25 @@ std::string ClanChatStore::ProfileJson(const Call& call) const {
   return FixtureClanProfile(call).ChatSuspendedUntil(suspendedUntil_).BannedFromChat(banned_).Json();
 }
 
+std::string ReturningClanMember(std::string user, bool consented) {
+  const ClanFacts clan = FixtureClan();
+  const std::string member =
+      "\"Clan\":{\"id\":" + JsonQuoted(clan.id) + ",\"n\":" + JsonQuoted(clan.name) + ",\"r\":2,\"jt\":1,\"p\":1500},";
+  const std::string data = "\"UserData\":{";
+  if (const size_t at = user.find(data); at != std::string::npos) user.insert(at + data.size(), member);
+  user.insert(1, member);
+  if (!consented) return user;
+  // Client data travels as a JSON text inside a string.
+  const std::string clientData = "\"ClientData\":\"{";
+  if (const size_t at = user.find(clientData); at != std::string::npos) {
+    const bool empty = user.compare(at + clientData.size(), 1, "}") == 0;
+    user.insert(at + clientData.size(), empty ? "\\\"sCD\\\":1" : "\\\"sCD\\\":1,");
+  } else if (const size_t end = user.rfind('}'); end != std::string::npos) {
+    user.insert(end, ",\"ClientData\":\"{\\\"sCD\\\":1}\"");
+  }
+  return user;
+}
+
 std::vector<MemberActivity> FixtureActivities(int64_t now) {
   return {{"member-2", now - 60, 1}, {"member-3", now - 7200, 2}};
 }

@@ -86,10 +86,11 @@ Table SampleSettings() {
   // 17 is the swing factor: at 1 the overpower widens the needle up to the club's
   // OverpowerArcAngle (larger values saturate it at once).
   t.rows[17].columns[1].second = Float(1);
-  // 45 and 46: the shortest and longest player name; 52 the gems a clan costs, 54 a clan's
-  // rename, 60 and 61 the shortest and longest clan name, 64 the longest clan description.
-  const std::pair<int64_t, int64_t> profileSettings[] = {{45, 3},  {46, 16}, {52, kSampleClanPrice}, {54, 100},
-                                                         {60, 3},  {61, 20}, {64, 150}};
+  // 45 and 46: the shortest and longest player name; 48 the longest words of a share into the
+  // clan chat; 52 the gems a clan costs, 54 a clan's rename, 60 and 61 the shortest and longest
+  // clan name, 62 the longest clan chat line, 64 the longest clan description.
+  const std::pair<int64_t, int64_t> profileSettings[] = {{45, 3},  {46, 16},  {48, 150}, {52, kSampleClanPrice},
+                                                         {54, 100}, {60, 3},  {61, 20}, {62, 200}, {64, 150}};
   for (const auto& [id, value] : profileSettings)
     t.rows.push_back(MakeRow(id, {{"Name", Text("setting" + std::to_string(id))}, {"Value", Int(value)}}));
   return t;

@@ -34,7 +34,8 @@ void AddClanChatLooks(Definition& d, int32_t font) {
   constexpr uint32_t kGold = 0xFFF2C230u, kBack = 0xFFD8E2EAu;
   for (int32_t id = kCcMarker; id <= kCcLast; ++id) d.SetInt(id, "layer", 1);
   // The marker holds the list's top-left corner: in the body's right half, 150 below the
-  // canvas top, the list's full height (1320 at rest) scaled to end above the bottom.
+  // body's rest at the canvas top, the list's full height (1320 at rest) scaled to end above
+  // the bottom.
   d.Set(kCcMarker, "x", kChatMarkerX);
   d.Set(kCcMarker, "y", kChatMarkerY);
   d.Set(kCcMarker, "scaleX", kChatScale);

@@ -11,6 +11,7 @@
 #include "screens/clan/boxes.h"
 #include "screens/clan/clanscreens.h"
 #include "screens/clan/share.h"
+#include "screens/clan/sharebox.h"
 #include "screens/tournament/membercard.h"
 
 namespace guiwriter {
@@ -18,12 +19,16 @@ namespace {
 namespace cb = clanboxes;
 namespace cs = clanshare;
 namespace mc = membercard;
+namespace bx = sharebox;
 constexpr uint8_t kCcPlain = 1, kCcXform = 2, kCcImage = 3, kCcText = 4, kCcTouch = 5, kCcState = 7;
 constexpr uint8_t kCcNoClass = 0, kCcStateClass = 1, kCcButton = 2;
 constexpr int32_t kCcInputLock = 1734, kBoxLast = 37278, kHubLast = 37194, kCardLast = 28096;
 constexpr int32_t kBoxShade = 37197, kCloseLook = 37210, kHubShade = 37157, kHubCloseLook = 37167,
                   kRecordBack = 37179, kChatBack = 37188, kCardShade = 28015, kCardFrame = 28016, kCardCloseLook = 28029,
                   kShareBack = 28090;
+// The share box's frame, field back, send button's look and close look (37388-37428).
+constexpr int32_t kBoxFrame = 37391, kFieldBack = 37422, kSendBack = 37413, kSendLabel = 37414, kBoxCloseLook = 37401,
+                  kBoxLastId = 37428;
 constexpr int32_t kTabs[] = {28043, 28055, 28067}, kTabLabels[] = {28054, 28066, 28078};
 constexpr uint32_t kCcPanel = 0xFF1C3A56u, kCcInner = 0xFF12283Cu, kCcButtonColour = 0xFF2E9E44u,
                    kCcWhite = 0xFFFFFFFFu, kCcSoft = 0xFFB0C8E0u, kCcClose = 0xFFE05040u, kCcShade = 0xB0000000u,
@@ -40,6 +45,7 @@ constexpr CcRow kCcRows[] = {
     {mc::kBodyPanel, mc::kBodyPanel, kCcInputLock, kCcState, kCcStateClass},
     {mc::kCard, mc::kCard, mc::kBodyPanel, kCcState, kCcStateClass},
     {cs::kShareBoxPanel, cs::kShareBoxPanel, kCcInputLock, kCcState, kCcStateClass},
+    {bx::kShareBox, bx::kShareBox, cs::kShareBoxPanel, kCcState, kCcStateClass},
     {cs::kHubPanel, cs::kHubPanel, kCcInputLock, kCcState, kCcStateClass},
     {share::kShareHub, share::kShareHub, cs::kHubPanel, kCcState, kCcStateClass},
     {clanscreens::kBoxPanel2090, clanscreens::kBoxPanel2090, kCcInputLock, kCcState, kCcStateClass},
@@ -87,6 +93,24 @@ constexpr CcRow kCcRows[] = {
     {cs::kChatButton, cs::kChatButton, cs::kHubBody, kCcTouch, kCcButton},
     {kChatBack, kChatBack, cs::kHubBody, kCcImage, kCcNoClass},
     {cs::kChatLabel, cs::kChatLabel, cs::kHubBody, kCcText, kCcNoClass},
+    // The share box: every part in the scaled body.
+    {cs::kShareBoxRoot, cs::kShareBoxRoot, 0, kCcTouch, kCcButton},
+    {cs::kShareBoxRoot + 1, kBoxLastId, cs::kShareBoxBody, kCcPlain, kCcNoClass},
+    {cs::kShareBoxRoot + 1, cs::kShareBoxRoot + 1, cs::kShareBoxRoot, kCcPlain, kCcNoClass},
+    {cs::kShareBoxBody, cs::kShareBoxBody, cs::kShareBoxRoot, kCcXform, kCcNoClass},
+    {kBoxFrame, kBoxFrame, cs::kShareBoxBody, kCcImage, kCcNoClass},
+    {bx::kTitle, bx::kTitle, cs::kShareBoxBody, kCcText, kCcNoClass},
+    {bx::kClose, bx::kClose, cs::kShareBoxBody, kCcTouch, kCcButton},
+    {kBoxCloseLook, kBoxCloseLook, cs::kShareBoxBody, kCcText, kCcNoClass},
+    {bx::kSend, bx::kSend, cs::kShareBoxBody, kCcTouch, kCcButton},
+    {kSendBack, kSendBack, cs::kShareBoxBody, kCcImage, kCcNoClass},
+    {kSendLabel, kSendLabel, cs::kShareBoxBody, kCcText, kCcNoClass},
+    {bx::kCaption, bx::kCaption, cs::kShareBoxBody, kCcText, kCcNoClass},
+    {bx::kFieldButton, bx::kFieldButton, cs::kShareBoxBody, kCcTouch, kCcButton},
+    {kFieldBack, kFieldBack, cs::kShareBoxBody, kCcImage, kCcNoClass},
+    {bx::kField, bx::kField, cs::kShareBoxBody, kCcText, kCcNoClass},
+    {bx::kPlaceholder, bx::kPlaceholder, cs::kShareBoxBody, kCcText, kCcNoClass},
+    {bx::kCounter, bx::kCounter, cs::kShareBoxBody, kCcText, kCcNoClass},
     // The member card.
     {mc::kCardShown, mc::kCardShown, 0, kCcTouch, kCcButton},
     {mc::kBody, kCardLast, mc::kBody, kCcPlain, kCcNoClass},
@@ -126,7 +150,8 @@ bool ClanChatBoxesShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   }
   if (!mine) return false;
   // Shown by their states: the roots, the ban box's strip and the kick box's bar.
-  *visible = id != cb::kRoot && id != cs::kHubRoot && id != mc::kCardShown && id != cb::kStrip && id != cb::kBar;
+  *visible = id != cb::kRoot && id != cs::kHubRoot && id != mc::kCardShown && id != cs::kShareBoxRoot &&
+             id != cb::kStrip && id != cb::kBar;
   return true;
 }
 
@@ -175,6 +200,25 @@ void AddClanChatBoxesLooks(Definition& d, int32_t font) {
   SampleRect(d, kChatBack, 0, 120, 560, 110, kCcButtonColour);
   SampleText(d, font, cs::kChatLabel, 0, 120, 520, 80, "", kCcWhite);
   for (int32_t b : {kRecordBack, cs::kRecordLabel, kChatBack, cs::kChatLabel}) d.LinkLast(b);
+
+  // The share box: title, the field with its placeholder and count, the caption, send and a
+  // close corner.
+  SampleRect(d, cs::kShareBoxRoot, 960, 541, 1920, 1082, 0);
+  d.Set(cs::kShareBoxBody, "x", 960);
+  d.Set(cs::kShareBoxBody, "y", 541);
+  SampleRect(d, kBoxFrame, 0, 0, 900, 560, kCcPanel);
+  SampleText(d, font, bx::kTitle, 0, -220, 700, 70, "", kCcWhite);
+  SampleRect(d, bx::kClose, 400, -220, 80, 80, 0);
+  SampleText(d, font, kBoxCloseLook, 400, -220, 80, 80, "X", kCcClose);
+  SampleRect(d, bx::kFieldButton, 0, -40, 760, 200, 0);
+  SampleRect(d, kFieldBack, 0, -40, 760, 200, kCcWhite);  // the box writes its message dark
+  SampleText(d, font, bx::kField, 0, -40, 720, 180, "", kCcWhite);
+  SampleText(d, font, bx::kPlaceholder, 0, -40, 720, 180, "", kCcSoft);
+  SampleText(d, font, bx::kCounter, 320, 90, 120, 50, "", kCcSoft);
+  SampleText(d, font, bx::kCaption, 0, 130, 760, 50, "", kCcSoft);
+  SampleRect(d, bx::kSend, 0, 215, 286, 90, 0);
+  SampleRect(d, kSendBack, 0, 215, 286, 90, kCcButtonColour);
+  SampleText(d, font, kSendLabel, 0, 215, 260, 70, "Send", kCcWhite);
 
   // The card: picture, name and clan at the top, the rounds' tabs, the scorecard, the
   // share row at the bottom (its frame grows to hold it).

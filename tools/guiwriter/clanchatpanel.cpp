@@ -109,9 +109,11 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
       if (l->measure) *visible = false;  // the chat screen shows it while no list shows
     }
   } else if (id == l->menu || id == l->info) {
-    *parent = l->content, *type = kImage, *visible = false;
+    // Nodes that place their buttons and texts: the panel moves and scales them whole.
+    *parent = l->content, *type = kXform, *visible = false;
   } else if (id < l->report) {
     *parent = l->menu;
+    if (id == l->menu + 1) *type = kImage;  // the menu's backdrop
     if (id == l->profile) *type = kTouch;
   } else if (id == l->report) {
     *parent = l->menu, *type = kTouch;
@@ -120,6 +122,7 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
     if (id == l->reportText) *type = kText;
   } else if (id <= l->infoText) {
     *parent = l->info;
+    if (id == l->info + 1) *type = kImage;  // the box's backdrop
     if (id == l->infoText) *type = kText;
   } else {
     *parent = l->first;
@@ -150,11 +153,13 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
     }
     if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
     SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);
-    SampleRect(d, l.menu, kViewW * 0.5f, 0, 360, 220, kMenu);
+    d.Set(l.menu, "x", kViewW * 0.5f);
+    SampleRect(d, l.menu + 1, 0, 0, 360, 220, kMenu);
     SampleRect(d, l.profile, 0, -50, 320, 80, kButton);
     SampleRect(d, l.report, 0, 50, 320, 80, kButton);
     SampleText(d, font, l.reportText, 0, 0, 300, 60, "", kWhite);
-    SampleRect(d, l.info, kViewW * 0.5f, 0, 520, 140, kMenu);
+    d.Set(l.info, "x", kViewW * 0.5f);
+    SampleRect(d, l.info + 1, 0, 0, 520, 140, kMenu);
     SampleText(d, font, l.infoText, 0, 0, 480, 110, "", kWhite);
     for (int32_t k = 0; k < kRows; ++k) {
       const int32_t r = l.firstRow + k * kRowStride;

@@ -1,6 +1,6 @@
 // The sample definition's clan screen, laid out for the landscape canvas (1920 wide, 1082
 // high) as the other clan screens are: its panel 1678 under the clan area's corner panel
-// 1636 and the screen 1679 under the panel (the members screen stays beside them); the
+// 1636 and the screen 1679 under the panel (the members screen under it); the
 // area's centre 22666 under its root button 22665, holding the corner frame 22667 (the
 // screens place the corner from the canvas centre) with the ids up to 22688 (depth first):
 // the three button holders (settings, profile, back), each with its backdrop, the settings
@@ -12,6 +12,7 @@
 // rises with it above the keyboard.
 #include "guiwriter/guiwriter.h"
 
+#include <cstring>
 #include <tuple>
 
 namespace guiwriter {
@@ -79,6 +80,28 @@ bool ClanHomeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptCl
   return true;
 }
 
+namespace {
+// Moves down by dy the body's parts that the body itself places (through plain nodes, which
+// place nothing); the parts of placed parts follow them.
+void ShiftBodyParts(Definition& d, float dy) {
+  using namespace clanhomelooks;
+  for (int32_t id = kBody + 1; id <= kBodyLast; ++id) {
+    int32_t placer = d.Get32(id, 44);
+    while (placer > kBody && d.Type(placer) == kPlain) placer = d.Get32(placer, 44);
+    if (placer != kBody) continue;
+    const uint8_t type = d.Type(id);
+    if (type == kXform || type == kImage || type == kTouch) {
+      d.Set(id, "y", d.Get(id, "y") + dy);
+    } else if (type == kText) {
+      const int32_t bits = d.Get32(id, 124);  // the text box's y
+      float y = 0;
+      std::memcpy(&y, &bits, 4);
+      d.PutFloat(id, 124, y + dy);
+    }
+  }
+}
+}  // namespace
+
 void AddClanHomeLooks(Definition& d, int32_t font) {
   using namespace clanhomelooks;
   constexpr uint32_t kWhite = 0xFFFFFFFFu, kSoft = 0xFFB0C8E0u, kGold = 0xFFF2C230u, kButton = 0xFF2F6FA8u,
@@ -103,9 +126,11 @@ void AddClanHomeLooks(Definition& d, int32_t font) {
     SampleRect(d, backdrop, 0, 0, 96, 96, holder == kBackHolder ? kHolder : kButton);
   }
   // The body about the canvas centre: the clan's header and the tabs in the left column,
-  // the tab's content (the chat) on the right, clear of the corner's holders.
+  // the tab's content (the chat) on the right, clear of the corner's holders. The body
+  // rests at y 0 (the chat lifts it from there above the keyboard): its parts stand below
+  // it about the centre (ShiftBodyParts).
   d.Set(kBody, "x", kCentreX);
-  d.Set(kBody, "y", kCentreY);
+  d.Set(kBody, "y", 0);
   // The clan: badge with its bounce faces and ribbon, name, division with its icon.
   d.Set(23300, "x", -800);
   d.Set(23300, "y", -400);
@@ -141,6 +166,7 @@ void AddClanHomeLooks(Definition& d, int32_t font) {
   d.Put8(kLeagueTab, 84, 1);  // centred like the other tabs
   d.Put8(kLeagueTab, 85, 1);
   SampleText(d, font, 23373, kTabX, 300, kTabW - 40, 64, "", kWhite);
+  ShiftBodyParts(d, kCentreY);
 }
 
 }  // namespace guiwriter

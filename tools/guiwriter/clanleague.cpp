@@ -99,11 +99,13 @@ void AddClanLeagueLooks(Definition& d, int32_t font) {
     d.Put8(id, 84, 0);  // anchored at the top-left corner
     d.Put8(id, 85, 0);
   };
-  // The tab, the navigation and back buttons above the menu bar (784 down); the rows' buttons fill their rows.
-  float x = 40.0f;
+  // The tab, the navigation and back buttons above the menu bar (784 down), in the canvas's
+  // right half: the clan screen, which holds these screens, keeps its tabs on the left (the
+  // clan screen places the tab 23360 itself); the rows' buttons fill their rows.
+  float x = 960.0f;
   for (int32_t button : {23360, 25270, 25272, 25299, 25845, 26575, 26577}) {
     area(button, x, 660.0f, 120.0f, 80.0f);
-    x += 140.0f;
+    x += 130.0f;
   }
   for (int32_t r = 0; r < s::kRows; ++r)
     for (int32_t row0 : {24800, 25870}) area(row0 + r * 13 + 2, 0.0f, 0.0f, 900.0f, 120.0f);

@@ -1,6 +1,5 @@
-// The sample definition's clan members screen: its state 1683 under the clan area's corner
-// panel 1636 (beside the search and create screens and the season's end; the ids from 1678
-// up to it plain under the panel too), its list's block 1684 under it, the header's
+// The sample definition's clan members screen: its state 1683 under the clan screen 1679
+// (the ids between them plain under it too), its list's block 1684 under it, the header's
 // texts 23295-23303 and the tab's block 23348 (a plain object: it links to no other tab),
 // and the screen's objects 24248-24731 under its panel 24248 (hidden until the screen shows
 // it): the column titles, the spinner, the list's origin with the former members' header
@@ -13,7 +12,7 @@ namespace guiwriter {
 namespace clanmemberslooks {
 constexpr uint8_t kCmPlain = 1, kCmXform = 2, kCmImage = 3, kCmText = 4, kCmTouch = 5, kCmState = 7;
 constexpr uint8_t kCmNoClass = 0, kCmStateClass = 1, kCmButton = 2;
-constexpr int32_t kCmScreen = 1683, kCmList = 1684, kCmCornerPanel = 1636, kCmFirstPlain = 1678;
+constexpr int32_t kCmScreen = 1683, kCmList = 1684, kCmCornerPanel = 1636, kCmClanScreen = 1679, kCmFirstPlain = 1678;
 constexpr int32_t kCmHeaderFirst = 23295, kCmHeaderLast = 23348;
 constexpr int32_t kCmPanel = 24248, kCmSpinner = 24257, kCmSpinnerFace = 24258, kCmListOrigin = 24261,
                   kCmFormerHeader = 24262, kCmRowParent = 24263, kCmFirstRow = 24264, kCmRows = 8, kCmStride = 16,
@@ -39,7 +38,9 @@ bool ClanMembersShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scrip
   *scriptClass = kCmNoClass;
   *visible = true;
   if (screen) {
-    *parent = id == kCmList ? kCmScreen : kCmCornerPanel;
+    // Under the clan screen 1679, whose tabs lead here and stay live (1678 and 1679 themselves
+    // are the clan screen's rows).
+    *parent = id == kCmList ? kCmScreen : id > kCmClanScreen ? kCmClanScreen : kCmCornerPanel;
     *type = id == kCmScreen ? kCmState : kCmPlain;
     if (id == kCmScreen) *scriptClass = kCmStateClass;
     return true;

@@ -1066,7 +1066,8 @@ void AddEffectObjects(Definition& d) {
   transform(kClanPointCounter, BurstX(kClanPointCounterX), BurstY(kClanPointCounterY), kBurstZ);
   constexpr uint8_t kButtonClass = 2;
   for (int32_t id : {kBallButton, kClanPointButton}) {
-    d.SetType(id, 5);
+    // Retyping starts the record afresh: a touch area already placed (the menu bar's tabs) keeps its place.
+    if (d.Type(id) != 5) d.SetType(id, 5);
     d.SetScriptClass(id, kButtonClass);
   }
   transform(kEffectsLayer, 0, 0, 0);

@@ -659,7 +659,7 @@ void AddClanCreateLooks(Definition& d, int32_t font);
 // and their objects (clanseason.cpp).
 bool ClanSeasonShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanSeasonLooks(Definition& d, int32_t font);
-// The clan members screen 1683 (under the corner panel 1636) with its list's block 1684,
+// The clan members screen 1683 (under the clan screen 1679) with its list's block 1684,
 // the header's objects 23295-23348 and the screen's objects 24248-24731 (clanmembers.cpp).
 bool ClanMembersShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanMembersLooks(Definition& d, int32_t font);
@@ -670,9 +670,9 @@ void AddClanHomeLooks(Definition& d, int32_t font);
 // The clan chat screen 1680 (clanchat.cpp), after the members screen's range, which holds 1680.
 bool ClanChatShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);
 void AddClanChatLooks(Definition& d, int32_t font);
-// The chat's part in the clan screen's body (whose origin is the canvas centre): the marker
+// The chat's part in the clan screen's body (whose origin rests at the canvas top): the marker
 // 23379 at the list's top-left corner, its scale, and the list's width in its units.
-constexpr float kChatMarkerX = 40, kChatMarkerY = -391, kChatScale = 0.7f, kChatListW = 1000;
+constexpr float kChatMarkerX = 40, kChatMarkerY = 150, kChatScale = 0.7f, kChatListW = 1000;
 // The clan chat's message lists: the chat screen's 23396-24247 and the match chat's
 // 6459-7333, each with ten rows of eighty objects (clanchatpanel.cpp).
 bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptClass, bool* visible);

@@ -326,8 +326,11 @@ float tvObj_HitTestTree(float x, float y, int32_t id, int32_t view) {
 
 int32_t IsTouchOffObject(int32_t id) {
   tvHandler_Enter(kTouchOffHandlerId);
-  // Without a touch there is nothing to test (and no bad id to report every frame).
-  bool off = tvTouch.down != 0.0f && tvObj_HitTestTree(tvTouch.x, tvTouch.y, id, tvGuiViewNumber) == 0.0f;
+  // Without a touch there is nothing to test (and no bad id to report every frame). The touch
+  // is tested in the view that draws the object: another view's projection misses it.
+  const int32_t drawn = tvTouch.down != 0.0f ? tvPick_ViewOf(id) : -1;
+  bool off = tvTouch.down != 0.0f &&
+             tvObj_HitTestTree(tvTouch.x, tvTouch.y, id, drawn >= 0 ? drawn : tvGuiViewNumber) == 0.0f;
   tvHandler_Leave();
   return off ? 1 : 0;
 }

@@ -332,6 +332,9 @@ class ClanChatPanelInGame : public ::testing::Test {
   // own, an event, a shared shot and a tournament result; the last read before the fourth.
   // Written again before each pass: without a connected chat the menu root's chat upkeep
   // empties the list every frame (the rows keep what they drew).
+  static constexpr int32_t kMessages = 8, kFirstSlot = kClanChatEntries - kMessages;
+  // The slot of the fixture's i-th message.
+  static int32_t Slot(int32_t i) { return kFirstSlot + i; }
   void History() {
     ClanChatState* c = ClanChat();
     ASSERT_NE(c, nullptr);
@@ -354,8 +357,10 @@ class ClanChatPanelInGame : public ::testing::Test {
         {"member-000004", "Di", 8, 5030, "", 9},
         {"member-000004", "Di", 0, 5040, "Nice round!"},
     };
-    for (size_t i = 0; i < msgs.size(); ++i) Fill(c->entries[i], msgs[i]);
-    ClanChatEntry& shot = c->entries[5];
+    // At the list's end, as the chat keeps them; the slots before stay empty.
+    for (int32_t i = 0; i < kFirstSlot; ++i) Free(c->entries[i]);
+    for (size_t i = 0; i < msgs.size(); ++i) Fill(c->entries[Slot(static_cast<int32_t>(i))], msgs[i]);
+    ClanChatEntry& shot = c->entries[Slot(5)];
     tvStr_Assign(&shot.oName, "Opponent");
     tvStr_Assign(&shot.rId, "replay-0001");
     shot.myShot = 2, shot.sNumP0 = 3, shot.sNumP1 = 4;
@@ -426,13 +431,13 @@ TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
   EXPECT_NE(tvObj_IsVisible(cp::ObjectsOf(0)->divider), 0.0f);
   EXPECT_EQ(w[cp::kStickToBottom], 1);
   // The newest rows are in view; the shot's line shows "sNumP1" and the opponent.
-  const int32_t shotRow = RowShowing(5);
+  const int32_t shotRow = RowShowing(Slot(5));
   ASSERT_NE(shotRow, 0);
   EXPECT_EQ(coldstart::ObjectText(Part(shotRow, cp::kRowShotLine)).rfind("Opponent - ", 0), 0u);
   EXPECT_NE(coldstart::ObjectText(Part(shotRow, cp::kRowShotLine)).find('4'), std::string::npos)
       << coldstart::ObjectText(Part(shotRow, cp::kRowShotLine));
   // Di's text under Di's result: grouped, no tail and no avatar.
-  const int32_t grouped = RowShowing(7), result = RowShowing(6);
+  const int32_t grouped = RowShowing(Slot(7)), result = RowShowing(Slot(6));
   ASSERT_NE(grouped, 0);
   ASSERT_NE(result, 0);
   EXPECT_EQ(tvObj_IsShown(Part(grouped, cp::kRowTail)), 0.0f);
@@ -446,7 +451,7 @@ TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
   const cp::PanelObjects& o = *cp::ObjectsOf(0);
   Click(Part(grouped, cp::kRowBubble));
   EXPECT_EQ(w[cp::kMenuOpen], 1);
-  EXPECT_EQ(w[cp::kMenuMessage], 7);
+  EXPECT_EQ(w[cp::kMenuMessage], Slot(7));
   EXPECT_EQ(coldstart::ObjectText(o.reportText), tvGameText(2535));
   EXPECT_EQ(Word(o.reportButton, kBtnBlocked), 0);
   Click(o.reportButton);
@@ -468,7 +473,7 @@ TEST_F(ClanChatPanelInGame, AHistoryIsDrawnAndAMessageIsReportedOnce) {
   // The profile button, for a sender who is no member: the player profile pop-up names the
   // sender, and an invitation from it is marked as coming from the chat.
   SetWord(kChatPanelId, cp::kMenuOpen, 0);
-  Click(Part(RowShowing(7), cp::kRowBubble));
+  Click(Part(RowShowing(Slot(7)), cp::kRowBubble));
   ASSERT_EQ(w[cp::kMenuOpen], 1);
   Click(o.profileButton);
   EXPECT_EQ(w[cp::kMenuOpen], 0);

@@ -7,6 +7,7 @@
 #include "coldstart/coldstart.h"
 #include "../shop/shope2e.h"
 
+#include "IPH/IOSClasses/EditWindowViewController.h"
 #include "backendpeer/replies_clanchat.h"
 #include "backendpeer/replies_clans.h"
 #include "backendpeer/replies_tournaments.h"
@@ -51,9 +52,8 @@ namespace cs = clanscreens;
 namespace cp = clanchatpanel;
 namespace mc = membercard;
 
-constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114, kClanTab = 27956, kChatButton = 23332, kConsent = 1977,
-                  kConsentContinue = 37456;
-constexpr int kShowKeyboard = 16;
+constexpr int32_t kClanTab = 27956, kChatButton = 23332;
+constexpr int32_t kSeasonContinue = 26595;
 // The user's clan tournament entry in the login's user data: one round of 18 holes.
 constexpr int kTournamentId = 12;
 constexpr int kScorecardHoles = 18;
@@ -66,21 +66,6 @@ struct Pending {
   const char* needs;
 };
 constexpr Pending kPending[] = {
-    {"TheHistoryArrivesAndATypedLineReachesTheMember",
-     "needs the clan tab reachable in the rig over the sample GUI (the sample's tab bar sits below the screen's "
-     "edge, so the tap opens no clan screen)"},
-    {"TheClanScreensChatButtonLeadsToTheChat",
-     "needs the clan tab reachable in the rig over the sample GUI (the sample's tab bar sits below the screen's "
-     "edge) and the clan screen 1679 to stay active under the entrance's league and members screens"},
-    {"TheHistoryIsDrawnAsBubblesWithTheDivider",
-     "needs the clan screen's chat button 23332 to lead to the chat screen (neither a tap nor a click leaves the "
-     "clan screen; the chat screen requested alone loses the chat, which only the clan screen keeps)"},
-    {"TheBubbleMenuReportsTheMessage",
-     "needs the clan screen's chat button 23332 to lead to the chat screen (neither a tap nor a click leaves the "
-     "clan screen; the chat screen requested alone loses the chat, which only the clan screen keeps)"},
-    {"AScorecardSharedFromTheCardPostsKind8",
-     "needs the share box 2087 in the sample GUI's state tree (the card's share asks for it and the pop-up layer "
-     "finds no such state)"},
     {"TheHudChatInAMatchSendsALine",
      "needs a match in the cold-started game: the match rig runs the match states alone, without the login, the "
      "backend peer's eligibility reply or the relay's chat, and the cold-start rig has no way into a match yet"},
@@ -110,23 +95,17 @@ class ClanChatEndToEnd : public ::testing::Test {
         rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
     ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [&](coldstart::Rig& r) {
       chatAnswers = bp::ServeClanChat(r.peer, static_cast<int64_t>(::time(nullptr)));
-      const bp::ClanFacts clan = bp::FixtureClan();
-      const std::string member = "\"Clan\":{\"id\":" + bp::JsonQuoted(clan.id) + ",\"n\":" + bp::JsonQuoted(clan.name) +
-                                 ",\"r\":2,\"jt\":1,\"p\":1500},";
-      std::string user = r.peer.UserJson();
+      // A returning member who gave the chat's consent before.
+      std::string user = bp::ReturningClanMember(r.peer.UserJson(), true);
       const std::string data = "\"UserData\":{";
       const size_t at = user.find(data);
-      if (at != std::string::npos) {
-        user.insert(at + data.size(), member);
-        if (scorecard) {
-          const int64_t day = static_cast<int64_t>(::time(nullptr)) - 86400;
-          user.insert(at + data.size(), bp::TournamentUserDataBuilder()
-                                            .Entry(bp::FullTournamentEntry(kTournamentId, 1, day, 1, 1, kScorecardHoles))
-                                            .Members() +
-                                            ",");
-        }
+      if (scorecard && at != std::string::npos) {
+        const int64_t day = static_cast<int64_t>(::time(nullptr)) - 86400;
+        user.insert(at + data.size(), bp::TournamentUserDataBuilder()
+                                          .Entry(bp::FullTournamentEntry(kTournamentId, 1, day, 1, 1, kScorecardHoles))
+                                          .Members() +
+                                          ",");
       }
-      user.insert(1, member);
       r.peer.SetUserJson(user);
     }));
     ASSERT_EQ(tvUserClan.inClan, 1);
@@ -178,11 +157,6 @@ class ClanChatEndToEnd : public ::testing::Test {
     }
   }
   static size_t HistorySize() { return LocalRelay::ChatMember::historyTexts({}, 0).size(); }
-  // Placed in the GUI's state tree (a declared handler alone has a block but no parent).
-  static bool InGui(int32_t id) {
-    const StateRecord* r = tvState_Record(id);
-    return r && r->parent > 0;
-  }
   static std::string Text(const DynString& s) { return tvStr_Text(&s); }
   static const int32_t* Panel() { return tvHandler_StateAtLeast(kChatPanelId, cp::kPanelWords); }
   static int32_t Word(int32_t id, int32_t word) {
@@ -217,46 +191,23 @@ class ClanChatEndToEnd : public ::testing::Test {
   // The list's slot of the history's i-th message (the list keeps the newest at its end).
   static int32_t HistorySlot(size_t i) { return static_cast<int32_t>(kClanChatEntries - HistorySize() + i); }
 
-  // As a player: the clan tab, the clan screen, its chat button (through the consent when
-  // it shows) to the chat.
-  void OpenChatAsAPlayer() {
-    // The area's panel goes under the menu root as the game's tree has it.
-    tvState_AttachToParent(kAreaPanel, kMenuRoot);
-    ASSERT_TRUE(rig.Tap(kClanTab));
-    ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanScreen); })) << "no clan screen";
-    ASSERT_TRUE(Run([] { return tvObj_IsShown(kChatButton) != 0.0f; })) << "no chat button drawn";
-    ASSERT_TRUE(rig.Tap(kChatButton));
-    ASSERT_TRUE(Run([] { return tvState_IsActive(kConsent) || tvState_IsActive(cs::kClanChatScreen); }));
-    if (tvState_IsActive(kConsent)) {
-      for (int i = 0; i < 40; ++i) rig.Frame();  // the pop-up's opening
-      ASSERT_TRUE(rig.Tap(kConsentContinue));
-    }
-    ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanChatScreen); })) << "no chat screen";
-  }
-
-  // The clan screen shown as the screen host shows a requested panel, the chat connected as
-  // the clan screen connects it and its history taken in, then the clan screen's chat button
-  // tapped. readUpTo: the player's last read time before the history came (the panel marks
-  // it read while it follows the bottom).
+  // As a player: the clan tab (passing the season's results a first visit shows), the clan
+  // screen, which connects the chat, and once the history is in, its chat button. readUpTo:
+  // the player's last read time before the history came (-1: as the login left it).
   void OpenChatScreen(int32_t readUpTo = -1) {
-    tvState_AttachToParent(kAreaPanel, kMenuRoot);
-    if (int32_t* host = tvHandler_StateAtLeast(kScreenHostId, kHostRequestedPanel + 1))
-      host[kHostRequestedPanel] = cs::kClanScreen;
+    if (readUpTo >= 0) tvClientData.lastCM = readUpTo;
+    ASSERT_TRUE(rig.Tap(kClanTab)) << "no clan tab drawn";
+    ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanScreen) || tvObj_IsShown(kSeasonContinue) != 0.0f; }));
+    if (!tvState_IsActive(cs::kClanScreen)) {
+      for (int i = 0; i < 60; ++i) rig.Frame();  // the results' opening
+      ASSERT_TRUE(rig.Tap(kSeasonContinue));
+    }
     ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanScreen); })) << "no clan screen";
-    OpenClanChatIfAllowed();
-    ASSERT_TRUE(Run([&] {
-      if (readUpTo >= 0 && ClanChat()->entryCount == 0) tvClientData.lastCM = readUpTo;
-      return ClanChat()->entryCount == static_cast<int32_t>(HistorySize());
-    })) << "chat state " << GetChatClientState() << "; " << Diagnosis();
+    ASSERT_TRUE(Run([&] { return ClanChat()->entryCount == static_cast<int32_t>(HistorySize()); }))
+        << "chat state " << GetChatClientState() << "; " << Diagnosis();
     ASSERT_TRUE(Run([] { return tvObj_IsShown(kChatButton) != 0.0f; })) << "no chat button drawn";
     ASSERT_TRUE(rig.Tap(kChatButton));
-    ASSERT_TRUE(Run([] { return tvState_IsActive(kConsent) || tvState_IsActive(cs::kClanChatScreen); }))
-        << "the chat button led nowhere";
-    if (tvState_IsActive(kConsent)) {
-      for (int i = 0; i < 40; ++i) rig.Frame();  // the pop-up's opening
-      ASSERT_TRUE(rig.Tap(kConsentContinue));
-    }
-    ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanChatScreen); })) << "no chat screen";
+    ASSERT_TRUE(Run([] { return tvState_IsActive(cs::kClanChatScreen); })) << "the chat button led nowhere";
   }
 
   testkit::LogCapture log;
@@ -267,15 +218,11 @@ class ClanChatEndToEnd : public ::testing::Test {
 };
 
 // The history, every kind in the member's order, comes whole into the chat list; a line
-// typed through the native text entry goes out as kind 0 and reaches the member as JSON that
-// parses back to the typed text. (Until the chat screen's field lands, the test opens the
-// entry and posts its sent text as that field does.)
+// typed into the chat screen's field goes out as kind 0 and reaches the member as JSON that
+// parses back to the typed text.
 TEST_F(ClanChatEndToEnd, TheHistoryArrivesAndATypedLineReachesTheMember) {
-  if (InGui(cs::kClanScreen) && InGui(cs::kClanChatScreen)) {
-    OpenChatAsAPlayer();
-  } else {
-    OpenClanChatIfAllowed();  // as the clan screen does when it opens
-  }
+  OpenChatScreen();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(Run([] { return GetChatClientState() == 3; })) << "chat state " << GetChatClientState();
   const size_t historySize = HistorySize();
   ASSERT_TRUE(Run([&] { return ClanChat()->entryCount == static_cast<int32_t>(historySize); }))
@@ -289,18 +236,17 @@ TEST_F(ClanChatEndToEnd, TheHistoryArrivesAndATypedLineReachesTheMember) {
   }
   EXPECT_EQ(e[10].holeCount, 18);
 
-  // The entry keeps no quote, backslash or bracket (the game strips them from every typed
-  // text); the player's name, the server's text, carries them into the JSON instead.
+  // A typed line loses its quotes, backslashes and brackets on the way out (the game strips
+  // them from every typed text); the player's name, the server's text, carries them into
+  // the JSON instead.
   const std::string typed = "Say \"hi\" \\ to the caf\xc3\xa9";
   const std::string kept = "Say hi  to the caf\xc3\xa9";
   const std::string name = "Fixture \"Q\" \\ Player";
   tvStr_Assign(&tvUser.name, name.c_str());
-  Plat_OpenTextEntry("", 200, 0, 0, 0, 16.0f, kShowKeyboard, "");
+  // The chat screen's own field, open while it shows: the line goes out on return.
+  ASSERT_NE(TextEntry_Window(), nullptr);
+  TextEntry_Window()->newTextField->BecomeFirstResponder();  // the player touches the field
   ASSERT_TRUE(rig.Type(typed, true));
-  char sent[kChatMessageBytes] = {};
-  ASSERT_EQ(Plat_ReadTextEntry(sent, sizeof sent), 1);
-  ASSERT_EQ(std::string(sent), kept);
-  ASSERT_EQ(PostClanMessage(sent, 0), 1);
   ASSERT_TRUE(Run([&] { return !other->received().empty(); }));
   ASSERT_EQ(other->received().size(), 1u);
   EXPECT_EQ(other->received()[0].sender, Startup_UserId());
@@ -327,9 +273,8 @@ TEST_F(ClanChatEndToEnd, TheHistoryArrivesAndATypedLineReachesTheMember) {
 // The clan screen's chat button leads to the chat, and the chat screen keeps the
 // connection: the member's later line comes in while it shows.
 TEST_F(ClanChatEndToEnd, TheClanScreensChatButtonLeadsToTheChat) {
-  if (!InGui(cs::kClanScreen) || !InGui(cs::kClanChatScreen) || !tvGui_Object(kChatButton))
-    GTEST_SKIP() << "needs the clan screen 1679 with its chat button 23332 and the chat 1680 in the sample GUI";
-  OpenChatAsAPlayer();
+  OpenChatScreen();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(Run([] { return GetChatClientState() == 3; })) << "the clan screen did not connect the chat";
   for (int i = 0; i < 180; ++i) rig.Frame();
   EXPECT_TRUE(coldstart::WritePicture("clanchat_screen.png"));

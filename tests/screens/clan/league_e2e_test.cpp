@@ -24,7 +24,7 @@ namespace cs = clanscreens;
 using blockfix::Probes;
 
 constexpr int kBudgetMs = 60'000;
-constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114;
+constexpr int32_t kAreaPanel = 1633, kMenuRoot = 1114, kClanScreenPanel = 1678, kPanelTweenStateWord = 12;
 constexpr int32_t kLeagueRow0 = 24800, kChampionsRow0 = 25870, kStandingStride = 13;
 
 class ClanLeagueEndToEnd : public ::testing::Test {
@@ -53,7 +53,11 @@ class ClanLeagueEndToEnd : public ::testing::Test {
     tvStr_Free(&tvUserClan.clanId);
     tvUserClan.inClan = 0;
   }
+  // The screen requested as the clan area's entrance requests it: the clan screen's panel,
+  // whose screen holds the league's screens, set open first.
   bool Open(int32_t screen) {
+    if (int32_t* panel = tvHandler_StateAtLeast(kClanScreenPanel, kPanelTweenStateWord + 1))
+      panel[kPanelTweenStateWord] = 2;
     if (int32_t* w = tvHandler_StateAtLeast(kScreenHostId, kHostRequestedPanel + 1)) w[kHostRequestedPanel] = screen;
     return rig.RunUntil([&] { return rig.StateActive(screen); }, kBudgetMs);
   }

@@ -116,9 +116,11 @@ TEST_F(RevealEndToEnd, AJoinedClanIsRevealedThenTheMembersScreenIsAskedFor) {
   }
   EXPECT_EQ(frames, 189);
   EXPECT_FALSE(rig.StateActive(cs::kWelcomeReveal));
-  // The clan screen's panel has a block once the clan screen is built.
-  if (tvHandler_StateAtLeast(kClanScreenPanel, kPanelTweenStateWord + 1))
-    EXPECT_EQ(Word(kClanScreenPanel, kPanelTweenStateWord), 2);
+  // The members screen follows inside the clan screen, whose panel opens (or is open).
+  rig.Frame();
+  EXPECT_TRUE(rig.StateActive(cs::kMembersScreen));
+  EXPECT_TRUE(rig.StateActive(kClanScreenPanel));
+  EXPECT_GE(Word(kClanScreenPanel, kPanelTweenStateWord), 1);
 }
 
 }  // namespace

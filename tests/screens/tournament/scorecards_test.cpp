@@ -216,12 +216,15 @@ TEST_F(ScorecardsTest, MemberRoundPicksTheChosenOrFinishedAttemptElseDashes) {
 TEST_F(ScorecardsTest, MessageRoundHasItsOwnRowsAndBadIndexesBuildNothing) {
   ClanChatState* chat = ClanChat();
   ASSERT_NE(chat, nullptr);
-  ClanChatEntry& m = chat->entries[0];
+  // The newest message, at the list's end as the chat keeps it.
+  constexpr int32_t kNewest = kClanChatEntries - 1;
+  ClanChatEntry& m = chat->entries[kNewest];
+  tvStr_Assign(&m.id, "member-000002");
   m.sId = 2;  // 18 holes
   for (int32_t k = 0; k < 11; ++k) m.holes[k] = {k + 1, k == 10 ? 2 : 0};
   m.holeCount = 11;
   chat->entryCount = 1;
-  const int32_t card = BuildMessageScorecard(0, 0, kParent, 0);
+  const int32_t card = BuildMessageScorecard(0, 0, kParent, kNewest);
   ASSERT_GE(card, 1);
   EXPECT_EQ(Bottom(card, 0, 1, false), "0");
   EXPECT_EQ(Bottom(card, 0, 10, false), "-");
@@ -229,9 +232,11 @@ TEST_F(ScorecardsTest, MessageRoundHasItsOwnRowsAndBadIndexesBuildNothing) {
   EXPECT_EQ(Bottom(card, 1, 3, false), "-");
   EXPECT_EQ(Bottom(card, 1, 10, false), "2");
   EXPECT_LT(Child(card, 2), 0);
-  for (int32_t bad : {-1, 1, kClanChatEntries}) EXPECT_EQ(BuildMessageScorecard(0, 0, kParent, bad), -1);
+  // Outside the list, or an empty slot before the messages.
+  for (int32_t bad : {-1, 0, kClanChatEntries}) EXPECT_EQ(BuildMessageScorecard(0, 0, kParent, bad), -1);
   chat->entryCount = 0;
   m.holeCount = 0;
+  tvStr_Free(&m.id);
 }
 
 }  // namespace

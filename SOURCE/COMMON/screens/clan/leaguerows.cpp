@@ -82,7 +82,12 @@ void ShowStandingRow(const int32_t* p, const ClanListRow& clan, int32_t rank, co
 void PlaceClanScreen(int32_t id) {
   const GuiObject* o = tvGui_Object(id);
   StateRecord* r = tvState_Record(id);
-  if (o && r && o->parent <= 0 && tvState_Record(clanscreens::kClanCornerPanel)) r->parent = clanscreens::kClanCornerPanel;
+  if (!o || !r || o->parent > 0) return;
+  // Under the clan screen, whose tabs and chat button stay live over it, when the tree holds
+  // it (a declared handler alone has a record but no parent); else the corner panel.
+  const StateRecord* clan = tvState_Record(clanscreens::kClanScreen);
+  if (clan && clan->parent > 0) r->parent = clanscreens::kClanScreen;
+  else if (tvState_Record(clanscreens::kClanCornerPanel)) r->parent = clanscreens::kClanCornerPanel;
 }
 
 void CountOpenClanScreen(int32_t delta) { stateblock::AddWord(clanscreens::kDivisionPerks, kOpenClanScreens, delta); }

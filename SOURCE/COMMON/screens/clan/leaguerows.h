@@ -27,8 +27,9 @@ void RunStandings(int32_t* list, int32_t scrollPanel, int32_t view, float pitch,
 // A standing's frame, rank, name, badge, medal (a ClanMedals id, -1 none), points and place.
 void ShowStandingRow(const int32_t* parts, const ClanListRow& clan, int32_t rank, const ClanLook* look, bool own,
                      int32_t medal);
-// A screen's create pass: a screen that the definition leaves at its root hangs where the
-// clan area's screens do, under the corner panel 1636, so that the host's switch finds it.
+// A screen's create pass: a screen that the definition leaves at its root hangs under the
+// clan screen 1679 (else the corner panel 1636), so that the host's switch finds it and the
+// clan screen's tabs run over it.
 void PlaceClanScreen(int32_t id);
 // The count of open full-screen clan screens (block of 1689) moved by delta.
 void CountOpenClanScreen(int32_t delta);

@@ -265,7 +265,9 @@ int32_t BuildRoundScorecard(int32_t ownRecords, int32_t round, int32_t parent, i
 int32_t BuildMessageScorecard(int32_t, int32_t, int32_t parent, int32_t messageIndex) {
   HandlerScope scope(kBuildMessageScorecardId);
   const ClanChatState* chat = ClanChat();
-  if (!chat || messageIndex < 0 || messageIndex >= std::clamp(chat->entryCount, 0, kClanChatEntries)) {
+  // The list keeps its messages at its end: any slot may hold one while it has entries.
+  if (!chat || chat->entryCount <= 0 || messageIndex < 0 || messageIndex >= kClanChatEntries ||
+      tvStr_Length(&chat->entries[messageIndex].id) == 0) {
     tvLog_Printf("scorecard: no clan message %i", messageIndex);
     return -1;
   }
