@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     chat->SetBannedFromChat(chatBanned);
     if (chatSuspendedFor != 0) chat->SetChatSuspendedUntil(now + chatSuspendedFor);
     // The returning player is a member of the fixture clan who gave the chat's consent before.
-    if (returning) peer.SetUserJson(backendpeer::ReturningClanMember(peer.UserJson(), true));
+    if (returning) peer.SetUserJson(backendpeer::ReturningClanMember(peer.UserJson()));
   }
   // After the fixtures: the login answers with the user they set.
   if (accounts) backendpeer::ServeAccountFixture(peer);

@@ -44,14 +44,13 @@ std::string ClanChatStore::ProfileJson(const Call& call) const {
   return FixtureClanProfile(call).ChatSuspendedUntil(suspendedUntil_).BannedFromChat(banned_).Json();
 }
 
-std::string ReturningClanMember(std::string user, bool consented) {
+std::string ReturningClanMember(std::string user) {
   const ClanFacts clan = FixtureClan();
   const std::string member =
       "\"Clan\":{\"id\":" + JsonQuoted(clan.id) + ",\"n\":" + JsonQuoted(clan.name) + ",\"r\":2,\"jt\":1,\"p\":1500},";
   const std::string data = "\"UserData\":{";
   if (const size_t at = user.find(data); at != std::string::npos) user.insert(at + data.size(), member);
   user.insert(1, member);
-  if (!consented) return user;
   // Client data travels as a JSON text inside a string.
   const std::string clientData = "\"ClientData\":\"{";
   if (const size_t at = user.find(clientData); at != std::string::npos) {

@@ -43,10 +43,10 @@ class ClanChatStore {
 // The fixture clan's members active a minute before now.
 std::vector<MemberActivity> FixtureActivities(int64_t now);
 
-// A user (the peer's user JSON) made a member of the fixture clan: the login's user data
-// names the clan for the game, the top level for the chat token. consented: the player gave
-// the chat's consent on an earlier visit (client data "sCD").
-std::string ReturningClanMember(std::string user, bool consented);
+// A user (the peer's user JSON) made a member of the fixture clan who gave the chat's
+// consent on an earlier visit (client data "sCD"): the login's user data names the clan for
+// the game, the top level for the chat token.
+std::string ReturningClanMember(std::string user);
 
 // Answers the four services from the store.
 std::shared_ptr<ClanChatStore> ServeClanChat(Peer& peer, int64_t now);

@@ -1,7 +1,7 @@
 // End to end: a clan member, started cold against the local backend peer (the chat's clan
 // calls answered) and the local relay's chat with a scripted second member of the clan,
 // opens the clan screen and its chat; the member's history of every kind arrives in the
-// chat list, and a line typed through the native text entry reaches the member as kind-0
+// chat list, and a line typed into the chat screen's field reaches the member as kind-0
 // JSON that parses back to the typed text. Cases over screens that are not drawn yet skip,
 // naming what they need.
 #include "coldstart/coldstart.h"
@@ -96,7 +96,7 @@ class ClanChatEndToEnd : public ::testing::Test {
     ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [&](coldstart::Rig& r) {
       chatAnswers = bp::ServeClanChat(r.peer, static_cast<int64_t>(::time(nullptr)));
       // A returning member who gave the chat's consent before.
-      std::string user = bp::ReturningClanMember(r.peer.UserJson(), true);
+      std::string user = bp::ReturningClanMember(r.peer.UserJson());
       const std::string data = "\"UserData\":{";
       const size_t at = user.find(data);
       if (scorecard && at != std::string::npos) {
@@ -402,7 +402,8 @@ TEST_F(ClanChatEndToEnd, AScorecardSharedFromTheCardPostsKind8) {
   }
   EXPECT_EQ(count, kScorecardHoles) << got;
   tvDoc_Close(0);
-  EXPECT_FALSE(tvState_IsActive(sharebox::kShareBox));
+  // The box closes once the line went out (over the pop-up's closing frames).
+  EXPECT_TRUE(Run([] { return !tvState_IsActive(sharebox::kShareBox); }));
 }
 
 // In a match the HUD chat asks for eligibility, opens the field after the reply, and its line
