@@ -5,20 +5,30 @@
 // the join opens the reconnect pop-up, which retries and then fails, or restarts after a
 // cold start; and a whole tour match against a kit client of the test as the second player,
 // from the tours screen through the room's pot to the hole's result and home. Another room
-// script turns the first rejoins away: the reconnect pop-up's retries get back in.
+// script turns the first rejoins away: the reconnect pop-up's retries get back in. A clan
+// member's match, against the local relay's chat with a clan mate too, chats from the HUD.
 #include "coldstart/coldstart.h"
 
 #include "HOST/alerts.h"
 #include "LbTestSupport.h"
 #include "Relay/connection.h"
 #include "Relay/eventrecord.h"
+#include "backendpeer/replies_clanchat.h"
+#include "backendpeer/replies_clans.h"
 #include "backendpeer/replies_wallet.h"
+#include "chat.h"
+#include "chatmember.h"
 #include "engine/frame.h"
+#include "engine/doc.h"
 #include "engine/handler.h"
+#include "engine/plat.h"
+#include "engine/str.h"
 #include "engine/sys.h"
 #include "game/data/aim.h"
+#include "game/data/clansummary.h"
 #include "game/data/globalvalues.h"
 #include "game/data/ids.h"
+#include "game/match/hudpanels.h"
 #include "game/data/matchplayer.h"
 #include "game/data/stateblock.h"
 #include "game/match/matchstates.h"
@@ -33,10 +43,13 @@
 #include "integrity.h"
 #include "kitmember.h"
 #include "lobby.h"
+#include "net/backend/startup.h"
+#include "net/clan/clanchat.h"
 #include "roomscript.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "screens/account/messages.h"
+#include "screens/clan/hudchat.h"
 #include "screens/tours/room.h"
 #include "testkit/logcapture.h"
 
@@ -48,6 +61,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -112,8 +126,16 @@ class TourRoad : public ::testing::Test {
     ASSERT_TRUE(lobby_->start());
 
     rig.sceneHole = true;  // the tour's match plays the sample's scene hole
-    const std::vector<std::pair<std::string, std::string>> settings = {
+    std::vector<std::pair<std::string, std::string>> settings = {
         {"relay.name_server", lobby_->nameServerAddress(Transport::UDP)}, {"http.max_timeout_ms", "3000"}};
+    if (clanChat_) {
+      rig.bundleFonts = true;  // the chat's texts are read in its picture
+      LocalRelay::ChatOptions chat;
+      chat.backendKey = options.backendKey;
+      chat_ = std::make_unique<LocalRelay::Chat>(chat);
+      ASSERT_TRUE(chat_->start());
+      settings.push_back({"chat.name_server", chat_->nameServerAddress(Transport::UDP)});
+    }
     if (up_) {
       rig.Reset();  // a case after another: the game starts afresh, the rig's services stay
       rig.extraSettings = settings;
@@ -125,7 +147,14 @@ class TourRoad : public ::testing::Test {
     }
     // The tours road's player: trophies in tours 1-4, past the tutorial.
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    rig.peer.SetUserJson(backendpeer::TourRoadUser(now, now - 2 * 86400));
+    const std::string user = backendpeer::TourRoadUser(now, now - 2 * 86400);
+    if (clanChat_) {
+      // A returning member of the peer's fixture clan, who gave the chat's consent before.
+      chatAnswers_ = backendpeer::ServeClanChat(rig.peer, now);
+      rig.peer.SetUserJson(backendpeer::ReturningClanMember(user));
+    } else {
+      rig.peer.SetUserJson(user);
+    }
     // The cold start's loading takes the longest of the road.
     ASSERT_TRUE(RunUntil([] { return Active(kHome) && runwatch::NetPhase() == 0 && Active(matchid::kMatchContainer); },
                          3 * kBudgetMs))
@@ -143,6 +172,15 @@ class TourRoad : public ::testing::Test {
     host::Alerts_Dismiss(false);
     member_.reset();
     lobby_.reset();
+    if (chat_) {
+      Plat_CloseTextEntry();
+      DisconnectClanChat();
+      ClearClanChatList();
+      clanMate_.reset();
+      chat_.reset();
+      tvStr_Free(&tvUserClan.clanId);
+      tvUserClan.inClan = 0;
+    }
     roomName_.clear();
     entered_.clear();
     netPhases_.clear();
@@ -155,6 +193,17 @@ class TourRoad : public ::testing::Test {
   void Service() {
     if (lobby_) lobby_->service(0);
     if (member_) member_->client.service();
+    if (chat_) chat_->service(0);
+    if (clanMate_) clanMate_->service();
+  }
+
+  // The clan mate on the clan's channel, its history posted before the game connects.
+  void ClanMateJoins() {
+    LocalRelay::ChatMemberOptions m;
+    m.clanId = backendpeer::FixtureClan().id;
+    clanMate_ = std::make_unique<LocalRelay::ChatMember>(*chat_, m, std::vector<LocalRelay::ChatMemberStep>{});
+    ASSERT_TRUE(clanMate_->start());
+    ASSERT_TRUE(RunUntil([&] { return clanMate_->finished(); })) << "the clan mate never finished its history";
   }
 
   // A frame of the game, the relay and the second player; the watched states' entries and
@@ -272,6 +321,11 @@ class TourRoad : public ::testing::Test {
   ScriptedPlayers players_;
   bool playing_ = false;
   bool up_ = false;
+  // A clan member's game: the chat's relay with the clan mate, the peer's clan chat answers.
+  bool clanChat_ = false;
+  std::unique_ptr<LocalRelay::Chat> chat_;
+  std::unique_ptr<LocalRelay::ChatMember> clanMate_;
+  std::shared_ptr<backendpeer::ClanChatStore> chatAnswers_;
 };
 
 // Nobody joins: the room server ends the search with 101; the room opens its pop-up once and
@@ -427,6 +481,62 @@ TEST_F(TourRoad, TwoPlayersPlayATourMatchAndTheGameGoesHome) {
   ASSERT_TRUE(home) << Debug();
   EXPECT_GT(promptFrames, 0) << "a fresh install's first match ends at the connect prompt";
   EXPECT_TRUE(Active(kHome)) << Debug();
+}
+
+// A clan member's match: once the player's tee shot is played the opponent aims, and the
+// HUD's clan-chat button slides in. A tap on it opens the chat, which asks the server
+// whether the player may chat; the field opens after the reply, and a typed line reaches
+// the clan mate as a kind-0 message that parses back to it.
+TEST_F(TourRoad, TheHudClanChatSendsALineWhileTheOpponentAims) {
+  clanChat_ = true;
+  ASSERT_NO_FATAL_FAILURE(Open("match.script"));
+  ASSERT_EQ(tvUserClan.inClan, 1);
+  ASSERT_NO_FATAL_FAILURE(ClanMateJoins());
+  ASSERT_NO_FATAL_FAILURE(PlayTour());
+  ASSERT_NO_FATAL_FAILURE(MemberJoins());
+  member_->aimShownBefore = std::numeric_limits<int>::max();  // aims on while the player chats
+  players_.SetScript([] {
+    std::vector<ScriptedShot> script = RealtimeRun_SeatScript(0);
+    for (ScriptedShot& shot : script) shot.linger = 0;
+    return script;
+  }());
+  playing_ = true;
+  ASSERT_TRUE(RunUntil([] { return Active(kMatch); })) << Debug();
+  // The button stays away while the player aims, and slides in on the opponent's turn.
+  ASSERT_TRUE(RunUntil([] {
+    return tvMatch.currentPlayer != runwatch::LocalSeat() && tvObj_IsShown(hudpanel::kChatButton) != 0.0f;
+  }, 120'000)) << Debug();
+  for (int f = 0; f < 40; ++f) Frame();  // its slide
+  EXPECT_TRUE(coldstart::WritePicture("hudchat_button.png"));
+  const size_t asked = rig.peer.CallsOf("Clan/IsUserEligibleForChat").size();
+  ASSERT_TRUE(rig.Tap(hudpanel::kChatButton)) << "the chat button is not drawn";
+  ASSERT_TRUE(RunUntil([] { return Active(hudchat::kHudChat); })) << Debug();
+  ASSERT_TRUE(RunUntil([&] { return rig.peer.CallsOf("Clan/IsUserEligibleForChat").size() > asked; })) << Debug();
+  ASSERT_TRUE(RunUntil([] { return stateblock::Word(hudchat::kHudChat, hudchat::kEntryState) == hudchat::kOpen; }))
+      << "the field never opened; " << Debug();
+  // The round connected the chat: the clan's history is in the window's list.
+  ASSERT_TRUE(RunUntil([] { return GetChatClientState() == 3 && ClanChat()->entryCount > 0; }))
+      << "chat state " << GetChatClientState() << "; " << Debug();
+  ASSERT_TRUE(rig.Type("Nice shot", true));
+  ASSERT_TRUE(RunUntil([&] { return !clanMate_->received().empty(); })) << Debug();
+  const LocalRelay::ChatMember::Received got = clanMate_->received().back();
+  EXPECT_EQ(got.sender, Startup_UserId());
+  ASSERT_EQ(tvDoc_LoadText(0, got.text.c_str()), 1) << got.text;
+  DynString msg{};
+  tvDoc_ChildTextInto(0, 0, "msg", &msg);
+  EXPECT_EQ(std::string(tvStr_Text(&msg)), "Nice shot");
+  EXPECT_EQ(tvDoc_GetChildInt(0, 0, "mType"), 0);
+  tvStr_Free(&msg);
+  tvDoc_Close(0);
+  // The relay's echo ends the window's list with the line.
+  ASSERT_TRUE(RunUntil([] {
+    return std::string(tvStr_Text(&ClanChat()->entries[kClanChatEntries - 1].msg)) == "Nice shot";
+  })) << Debug();
+  for (int f = 0; f < 60; ++f) Frame();
+  EXPECT_TRUE(tvMatch_Running());
+  EXPECT_TRUE(Active(hudchat::kHudChat));
+  EXPECT_TRUE(coldstart::WritePicture("hudchat.png"));
+  member_->aimShownBefore = -1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/match/hudpanels.h"
 #include "gui/appear.h"
 #include "gui/button.h"
+#include "gui/ids.h"
 #include "gui/tween.h"
 #include "matchrig/matchrig.h"
 
@@ -20,6 +21,8 @@ using matchrig::Rig;
 
 int32_t g_unread = 0;
 int32_t Unread() { return g_unread; }
+int32_t g_consent = 0;
+int32_t Consent() { return g_consent; }
 
 // Buttons that the panels disable while closing; the rig gives them a block when the
 // catalogue has none.
@@ -33,6 +36,7 @@ class MatchHudPanels : public ::testing::Test {
   }
   void TearDown() override {
     tvHud_SetClanChatUnreadQuery(nullptr);
+    tvHud_SetClanChatConsentQuery(nullptr);
     tvServiceNotices.chatDisabled = 0;
   }
   void Hold(int32_t panel, int32_t delta) {
@@ -133,6 +137,32 @@ TEST_F(MatchHudPanels, ChatBadgeShowsTheUnreadCount) {
     EXPECT_EQ(Rig::Shown(hudpanel::kChatBadge), c.shown);
     if (c.text) EXPECT_EQ(Rig::Text(hudpanel::kChatBadgeText), c.text);
   }
+}
+
+// The chat button opens the clan chat for a player who gave the chat's consent and closes it
+// again; without the consent it asks for the consent pop-up (its word 10 = 2) instead.
+TEST_F(MatchHudPanels, ChatButtonOpensTheChatOnlyWithTheConsent) {
+  tvHud_SetClanChatConsentQuery(Consent);
+  Rig::SetOpenRequest(hud::kChatButtonPanel, 1);
+  rig_.Frames(30);
+  auto click = [&] {
+    rig_.SetWord(hudpanel::kChatButton, kBtnClicked, 1);
+    rig_.Frame();
+    rig_.SetWord(hudpanel::kChatButton, kBtnClicked, 0);
+    rig_.Frames(2);
+  };
+  g_consent = 0;
+  click();
+  EXPECT_EQ(Rig::OpenRequest(hud::kClanChatContainer), 0);
+  EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), hudpanel::kClanChatPopup);
+  EXPECT_EQ(Rig::Word(hudpanel::kClanChatPopup, hudpanel::kClanChatPopupWord), 2);
+  rig_.SetWord(kPopupContainerStateId, kHostRequestedPanel, 0);
+  g_consent = 1;
+  click();
+  EXPECT_EQ(Rig::OpenRequest(hud::kClanChatContainer), 1);
+  EXPECT_EQ(Rig::Word(kPopupContainerStateId, kHostRequestedPanel), 0);
+  click();
+  EXPECT_EQ(Rig::OpenRequest(hud::kClanChatContainer), 0);
 }
 
 // The pulse runs once per request: 0.75 s whatever its enter said, then it is closed and

@@ -7,6 +7,7 @@
 #include "engine/doc.h"
 #include "engine/plat.h"
 #include "engine/trackedlist.h"
+#include "game/data/clansummary.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
@@ -340,6 +341,27 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
     EXPECT_EQ(rig_.Word(kScreen, kShareVideo), 0);
     EXPECT_EQ(ClosingPanelCount, 0) << "every closing counted back";
   }
+}
+
+// A clan member's own shot: the share button asks for the clan share pop-up 2089 instead of
+// recording the replay.
+TEST_F(ShareTest, AClanMembersShareAsksForTheClanSharePopup) {
+  ASSERT_TRUE(rig_.Start());
+  matchrig::Rig::SetUpLocalMatch();
+  tvGlobalValue_Set(kSharingGlobal, 1.0f);
+  StoredShots(1);
+  SetReplayed(0);
+  PlayedShot(0, 0, 2);
+  rig_.SetWord(kScreen, kLeaveScreen, 1680);
+  tvUserClan.inClan = 1;
+  OpenScreen();
+  rig_.SetWord(matchid::kTurnSetUp, 22, 0);
+  rig_.SetWord(kShareButton, kBtnClicked, 1);
+  rig_.Frame();
+  EXPECT_EQ(rig_.Word(kPopupContainerStateId, kHostRequestedPanel), kShareHub);
+  EXPECT_EQ(rig_.Word(matchid::kTurnSetUp, 22), 0) << "no recording";
+  EXPECT_EQ(Current(), kScreen);
+  tvUserClan.inClan = 0;
 }
 
 // The replay state waits for the transition, then fetches the share screen's shot.

@@ -3,6 +3,7 @@
 #include "glfixture.h"
 
 #include "app/afterload.h"
+#include "engine/settings.h"
 #include "gui/gui.h"
 #include "render/rcache.h"
 #include "guiwriter/guiwriter.h"
@@ -154,6 +155,35 @@ TEST_F(Dispatch, ScissorBoxRoundsHalvesDownAndFlipsAgainstTheBoundTarget) {
   }
   tvGlScreen.targetHeight = 0;
   glDisable(GL_SCISSOR_TEST);
+}
+
+// A clip's rectangle is in canvas units: on a 64-pixel screen showing a 256-unit canvas the
+// box is a quarter of its canvas size, at a quarter of its canvas place.
+TEST_F(Dispatch, ClipRectangleGoesFromCanvasUnitsToScreenPixels) {
+  tvRCache_ReleaseAll();
+  tvGui_Unload();
+  guiwriter::Definition d;
+  d.Add(1, -1);
+  d.Add(1, 0);
+  const int32_t clip = d.Add(6, 1);
+  d.Set(clip, "x", 40);
+  d.Set(clip, "y", 80);
+  d.Set(clip, "width", 80);
+  d.Set(clip, "height", 120);
+  d.SetInt(clip, "clipMode", 1);
+  ASSERT_TRUE(testkit::LoadGui(d.Build()));
+  tvGui_AfterLoad();
+  const EngineSettings saved = tvSettings;
+  tvSettings.canvasWidth = 256, tvSettings.canvasHeight = 256;
+  tvRender_SetClipRect(clip);
+  const ScissorBox& b = tvDrawQueues.scissor;
+  EXPECT_EQ(b.enabled, 1);
+  EXPECT_EQ(b.x0, 10);
+  EXPECT_EQ(b.y0, 20);
+  EXPECT_EQ(b.x1, 30);
+  EXPECT_EQ(b.y1, 50);
+  tvSettings = saved;
+  tvRender_SetClipRect(0);
 }
 
 TEST_F(Dispatch, DeepChainIsDrawnToItsLastObject) {

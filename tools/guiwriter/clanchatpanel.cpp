@@ -4,15 +4,15 @@
 // the view (a touch area whose top-left corner holds the scrolled content), the scroll
 // element, the rows' parent with ten rows of eighty objects, the unread divider, the menu
 // with its profile and report buttons, and the info box. The chat screen's hangs in that
-// screen's part (23379, in the clan screen's body); the match chat's hidden under the menus'
-// layer root until its screen shows it.
+// screen's part (23379, in the clan screen's body); the match chat's in its window (6467),
+// which the HUD's root button adopts and the open chat shows.
 #include "guiwriter/guiwriter.h"
 
 #include <array>
 
 namespace guiwriter {
 namespace clanchatlooks {
-constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5;
+constexpr uint8_t kPlain = 1, kXform = 2, kImage = 3, kText = 4, kTouch = 5, kClip = 6;
 constexpr uint8_t kButtonClass = 2, kElementClass = 3;
 constexpr int32_t kRowStride = 80, kRows = 10;
 constexpr float kCardScale = 0.7f;
@@ -31,7 +31,16 @@ constexpr ChatList kLists[] = {
 };
 // The layer's canvas is 1920 wide with its origin at the top-left corner; the view's touch
 // area is placed by its rectangle, its content by the content's transform.
-constexpr float kViewW = 1000, kViewH = 1230, kViewX = 960, kViewY = 1500;
+constexpr float kViewW = 1000, kViewH = 1230;
+// The match chat's window: its root (which the container places at the canvas's bottom
+// centre), the slide that lifts it by its height, the panel with its backdrop, the node whose
+// y is the field's inset, and the message area under the slide, whose height the open
+// chat sets to the panel's less the insets; the rest of the window hangs under the root.
+constexpr int32_t kWindowRoot = 6467, kWindowSlide = 6468, kWindowPanel = 6469, kWindowBack = 6470,
+                  kWindowInset = 6472;
+constexpr float kPanelH = 750, kInset = 16, kAreaH = kPanelH - 2 * kInset;
+// The match chat's rows scroll inside the message area's clip, which holds the scroll node.
+constexpr int32_t kAreaClip = 6475;
 // The chat screen's list hangs in that screen's part, the marker 23379 at its top-left
 // corner (clanchat.cpp), with the status line 24206 among its content.
 constexpr int32_t kChatMarker = 23379, kChatStatus = 24206;
@@ -73,7 +82,18 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   *visible = true;
   *type = kPlain;
   const int32_t rowsEnd = l->firstRow + kRows * kRowStride;
-  if (id == l->first && l->measure) {
+  if (!l->measure && id > l->first && id < l->view) {
+    *parent = l->first;
+    if (id == kWindowRoot) *parent = 0, *type = kXform, *visible = false;  // the open chat shows it
+    if (id == kWindowSlide) *parent = kWindowRoot, *type = kXform;
+    if (id == kWindowPanel) *parent = kWindowSlide, *type = kTouch;
+    if (id > kWindowPanel) *parent = kWindowPanel;
+    if (id >= kWindowBack && id <= kWindowInset) *type = kImage;
+  } else if (!l->measure && id == l->view) {
+    *parent = kWindowSlide, *type = kTouch;
+  } else if (!l->measure && id > l->infoText) {
+    *parent = kWindowRoot;
+  } else if (id == l->first && l->measure) {
     *parent = kChatMarker, *type = kTouch;  // in the chat screen's part, which the screen shows
   } else if (id == l->first) {
     *parent = 0, *visible = false;  // the chat's screen shows it
@@ -86,8 +106,10 @@ bool ClanChatPanelShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
     *parent = l->view, *type = kXform;
   } else if (id < l->scroll) {
     *parent = l->content;
+    if (id == kAreaClip) *type = kClip;
   } else if (id == l->scroll) {
-    *parent = l->content, *type = kXform, *scriptClass = kElementClass;  // its scroll handler moves it
+    *parent = l->measure ? l->content : kAreaClip;
+    *type = kXform, *scriptClass = kElementClass;  // its scroll handler moves it
   } else if (id == l->rowParent) {
     *parent = l->scroll, *type = kXform;
   } else if (id >= l->firstRow && id < rowsEnd) {
@@ -137,7 +159,8 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
                      kBubble = 0xFFE8EEF4u, kCard = 0xFFD6E4F0u, kGold = 0xFFF2C230u, kMenu = 0xFF2E4A66u,
                      kButton = 0xFF3FA04Au;
   for (const ChatList& l : kLists) {
-    for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", 1);
+    // The match chat draws in the HUD's view, the chat screen's in the menus' layer.
+    for (int32_t id = l.first; id <= l.last; ++id) d.SetInt(id, "layer", l.measure ? 1 : 0);
     if (l.measure) {
       // The chat screen's: from the marker's origin down (the screen sets its height), the
       // content's origin there too; the status line in the middle of the view.
@@ -146,10 +169,23 @@ void AddClanChatPanelLooks(Definition& d, int32_t font) {
       d.Put8(l.view, 85, 0);
       SampleText(d, font, kChatStatus, kChatListW * 0.5f, 400, kChatListW - 100, 60, "", kDark);
     } else {
-      // The view: a dark field centred on the canvas; the content's origin at its top-left.
-      SampleRect(d, l.view, kViewX, kViewY, kViewW, kViewH, kBack);
-      d.Set(l.content, "x", kViewX - kViewW * 0.5f);
-      d.Set(l.content, "y", kViewY - kViewH * 0.5f);
+      // The window hangs from its slide's origin: the panel on a light field, the message
+      // area inside it by the inset, the content's origin at the area's top-left; the status
+      // line in the middle of the area.
+      const float middle = kPanelH * 0.5f;
+      SampleRect(d, kWindowPanel, 0, middle, kViewW, kPanelH, 0);
+      SampleRect(d, kWindowBack, 0, middle, kViewW + 2 * kInset, kPanelH, kMenu);
+      SampleRect(d, kWindowBack + 1, 0, middle, kViewW, kAreaH, kBack);
+      SampleRect(d, kWindowInset, 0, kInset, 1, 1, 0);
+      SampleRect(d, l.view, 0, middle, kViewW, kAreaH, 0);
+      d.Set(l.content, "x", -kViewW * 0.5f);
+      d.Set(l.content, "y", kInset);
+      d.Set(kAreaClip, "width", kViewW);
+      d.Set(kAreaClip, "height", kAreaH);
+      d.SetInt(kAreaClip, "clipMode", 1);
+      SampleText(d, font, l.status, kViewW * 0.5f, kAreaH * 0.5f, kViewW - 100, 60, "", kDark);
+      // The HUD's root button takes the window into its tree, whose view draws it.
+      if (matchhud::kRootButton < d.Count() && d.Type(matchhud::kRootButton) == kPlain) d.Adopt(kWindowRoot, matchhud::kRootButton);
     }
     if (l.measure) SampleText(d, font, l.measure, 0, 0, 775, 60, "", kDark);
     SampleRect(d, l.divider, kViewW * 0.5f, 0, kViewW - 80, 6, kGold);

@@ -276,6 +276,27 @@ void Definition::LinkLast(int32_t id) {
   lastChild_[static_cast<size_t>(parent)] = id;
 }
 
+void Definition::Adopt(int32_t id, int32_t parent) {
+  Check(id);
+  Check(parent);
+  if (parent >= id) throw std::invalid_argument("a parent comes before its children");
+  const int32_t old = Get32At(records_[static_cast<size_t>(id)].data() + 44);
+  if (old == parent) return;
+  const int32_t last = lastChild_[static_cast<size_t>(parent)];
+  if (last < 0) throw std::invalid_argument("the new parent needs a first child right after it");
+  uint8_t* o = records_[static_cast<size_t>(old)].data();
+  if (Get32At(o + 52) == id) throw std::invalid_argument("a first child keeps its place");
+  int32_t before = Get32At(o + 52);
+  while (Get32At(records_[static_cast<size_t>(before)].data() + 48) != id)
+    before = Get32At(records_[static_cast<size_t>(before)].data() + 48);
+  Put32At(records_[static_cast<size_t>(before)].data() + 48, Get32At(records_[static_cast<size_t>(id)].data() + 48));
+  if (lastChild_[static_cast<size_t>(old)] == id) lastChild_[static_cast<size_t>(old)] = before;
+  Put32At(records_[static_cast<size_t>(last)].data() + 48, id);
+  Put32At(records_[static_cast<size_t>(id)].data() + 48, -1);
+  Put32At(records_[static_cast<size_t>(id)].data() + 44, parent);
+  lastChild_[static_cast<size_t>(parent)] = id;
+}
+
 uint8_t* Definition::Record(int32_t id) { return records_.at(static_cast<size_t>(id)).data(); }
 
 void Definition::SetVisible(int32_t id, bool visible) { Put8(id, 41, visible ? 1 : 0); }

@@ -27,6 +27,10 @@ class Definition {
   // Moves an object (with its subtree) to the end of its parent's children, so that it is
   // drawn over its siblings. A first child stays: the loader wants it right after its parent.
   void LinkLast(int32_t id);
+  // Moves an object (with its subtree) under another parent as its last child, once every
+  // object is added: the ids stay, so that parent's children no longer lie in one id range
+  // (the loader follows the links; it only wants a first child right after its parent).
+  void Adopt(int32_t id, int32_t parent);
   void SetInstanceSlots(int32_t n) { instanceSlots_ = n; }
   int32_t InstanceSlots() const { return instanceSlots_; }
   void SetPerFrameCapacity(int32_t n) { perFrameCapacity_ = n; }
@@ -219,6 +223,12 @@ constexpr int32_t kChatBar = 6156, kChatHolder = 6157, kChatBarSlide = 6158, kCh
                   kPhraseList = 6337, kChatLast = 6458;
 constexpr int32_t kIconCellsFirst = 6173, kPhraseCellsFirst = 6338, kPickerCellStride = 10, kIconCells = 16,
                   kPhraseCells = 12;
+// The clan-chat button's group (top level until the root button adopts it): root, slide,
+// button, its spring (face after it), look, label and the clan's badge; the unread badge and
+// its count.
+constexpr int32_t kClanButtonRoot = 6143, kClanButtonSlide = 6145, kClanButton = 6146, kClanButtonSpring = 6147,
+                  kClanButtonLook = 6149, kClanButtonLabel = 6150, kClanBadge = 6151, kUnreadBadge = 6152,
+                  kUnreadCount = 6155, kClanButtonLast = 6155;
 // The live-stream prompt (top level): panel, slide, its three sprung buttons (label at +4)
 // and the streaming indicator.
 constexpr int32_t kLivePanel = 37761, kLiveSlide = 37763, kLiveCheck = 37776, kLiveIndicator = 37781,

@@ -256,7 +256,7 @@ static_assert(kB2 == kB1 + kS);
 constexpr int32_t kHudHidden[] = {kMessage,   kTopBar,     kBanner,     kSpinGroup,  kShareGroup,
                                   kSpinPadButton, kCaptionPanel, kBadge, kBadgeImage, kBubbleRoot,
                                   kBubbleRoot + kBubbleStride, kChatBar, kLivePanel, kLiveIndicator,
-                                  kBagRoot, kBagBubble, kSpinTip};
+                                  kBagRoot, kBagBubble, kSpinTip, kClanButtonRoot, kUnreadBadge};
 
 // The prototypes the HUD's element tables copy (image colours and styles, text styles and
 // colours), as objects with a look.
@@ -325,6 +325,25 @@ constexpr HudRow kChatRows[] = {
     {kPhraseList, 6457, kPhrasePan, kPlain, kButton},
     {kChatLast, kChatLast, kChatButton, kImage, kElement},
 };
+// The clan-chat button's group, top level (adopted by the root button once every object is
+// added): root, slide, the button with its spring, face, look, label and the clan's badge,
+// and the unread badge with its count.
+constexpr HudRow kClanButtonRows[] = {
+    {kClanButtonRoot, kClanButtonLast, kClanButtonRoot, kPlain, kNoClass},
+    {kClanButtonRoot, kClanButtonRoot, 0, kXform, kNoClass},
+    {kClanButtonSlide, kClanButtonSlide, kClanButtonRoot, kXform, kNoClass},
+    {kClanButton, kClanButtonLast, kClanButton, kPlain, kNoClass},
+    {kClanButton, kClanButton, kClanButtonSlide, kTouch, kButton},
+    {kClanButtonSpring, kClanBadge, kClanButtonSpring, kPlain, kNoClass},
+    {kClanButtonSpring, kClanButtonSpring, kClanButton, kXform, kElement},
+    {kClanButtonSpring + 1, kClanButtonSpring + 1, kClanButtonSpring, kMat, kElement},
+    {kClanButtonLook, kClanButtonLook, kClanButtonSpring, kImage, kNoClass},
+    {kClanButtonLabel, kClanButtonLabel, kClanButtonSpring, kText, kNoClass},
+    {kClanBadge, kClanBadge, kClanButtonSpring, kXform, kNoClass},
+    {kUnreadBadge, kClanButtonLast, kUnreadBadge, kPlain, kNoClass},
+    {kUnreadBadge, kUnreadBadge, kClanButton, kImage, kNoClass},
+    {kUnreadCount, kUnreadCount, kUnreadBadge, kText, kNoClass},
+};
 // A picker cell by its offset from the cell's root: root (its record), place, button,
 // spring, face, a plain part, two frames and the shine, and the content (its parent by
 // offset; the root's parent is the list).
@@ -363,6 +382,8 @@ bool ChatCornerShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* script
     return true;
   }
   for (const HudRow& r : kChatRows)
+    if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
+  for (const HudRow& r : kClanButtonRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
   for (const HudRow& r : kLiveRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, found = true;
@@ -585,6 +606,19 @@ void AddMatchHudLooks(Definition& d, int32_t font) {
   rect(kChatCover, 0, 0, 180, 190, kBarColour);
   rect(kIconView, 0, -180, 1000, 264, 0);
   rect(kPhraseView, 0, 160, 1000, 420, 0);
+  // The clan-chat button left of the chat bar, its clan's badge drawn on it at the turn's
+  // start; the unread badge at its top-right corner. The group hangs in the root button's
+  // tree, which the HUD's view draws and whose touches the HUD takes.
+  at(kClanButtonRoot, kDesignWidth, 1080);
+  rect(kClanButton, -380, -120, 180, 190, 0);
+  at(kClanButtonSpring, -380, -120);
+  rect(kClanButtonLook, 0, 0, 170, 180, 0xFF2E5E86u);
+  text(kClanButtonLabel, 0, 60, 160, 50, "Clan", 0xFFFFFFFFu);
+  at(kClanBadge, 0, -20);
+  for (const char* axis : {"scaleX", "scaleY", "scaleZ"}) d.Set(kClanBadge, axis, 0.4f);
+  rect(kUnreadBadge, -310, -195, 64, 64, 0xFFE05040u);
+  text(kUnreadCount, -310, -195, 60, 50, "", 0xFFFFFFFFu);
+  d.Adopt(kClanButtonRoot, kRootButton);
   // The live-stream prompt's buttons in a column at the bottom right.
   at(kLivePanel, kDesignWidth, 1080);
   for (int32_t b : {kLiveCheck, kLiveFaceTime, kLiveBroadcast}) {

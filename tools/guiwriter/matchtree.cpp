@@ -140,8 +140,6 @@ constexpr MtRow kMtRows[] = {
     {3154, 3154, 0, kMtXform}, {3156, 3156, 3154, kMtXform}, {3164, 3164, 3156, kMtText},
     {3165, 3165, 0, kMtXform}, {3167, 3167, 3165, kMtXform}, {3168, 3168, 3167, kMtText},
     {2973, 2974, kBallMarker, kMtXform}, {4617, 4617, 0, kMtXform}, {5205, 5205, 0, kMtXform}, {5208, 5208, 5205, kMtXform},
-    {6143, 6143, 0, kMtXform}, {6144, 6155, 6143, kMtPlain}, {6145, 6145, 6143, kMtXform}, {6152, 6152, 6143, kMtImage},
-    {6155, 6155, 6143, kMtText},
     {38110, 38110, 0, kMtXform}, {38125, 38125, 0, kMtText},
     {kMtMarkers, kMtMarkers, kBallRoot, kMtXform}, {kMtMarkers + 1, kMtMarkers + 1, kMtMarkers, kMtXform},
     {kMtMarkers + 2, kMtMarkers + 2, kMtMarkers + 1, kMtImage}, {kMtMarkers + 3, kMtMarkers + 3, kMtMarkers, kMtXform},
@@ -255,7 +253,7 @@ bool MatchTreeShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scriptC
     if (id == button) *scriptClass = kMtButtonClass;
   // Flashes, the prompt, the rating and the panels open when their states show them.
   for (int32_t hidden : {kMtBasketFlyer, 3016, 3113, 3169, 5746, 5734, 30711, 32930, 3059, 3061, kBallSilhouette,
-                         kViewBallModel, 3100, 3122, 3132, 3142, 3154, 3165, 2974, 5205, 6143, 38110, kMtMarkers + 1,
+                         kViewBallModel, 3100, 3122, 3132, 3142, 3154, 3165, 2974, 5205, 38110, kMtMarkers + 1,
                          kMtMarkers + 3, 3397})
     if (id == hidden) *visible = false;
   // The guide's distance markers show once it places them.

@@ -238,6 +238,7 @@ void tvApp_InitSystems(EngineSettings* s) {
   tvClan_SetLeagueEndQuery(ClanLeagueEnd);
   tvHud_SetClanChatUnreadQuery(ClanChatUnread);
   tvHud_SetClanChatIdleQuery([]() -> int32_t { return GetChatClientState() == 0 ? 1 : 0; });
+  tvHud_SetClanChatConsentQuery([]() -> int32_t { return tvClientData.sCD != 0 ? 1 : 0; });
   {
     RelayNetDoor door;
     door.environmentText = EnvironmentBuffer;

@@ -401,12 +401,13 @@ void tvRender_SetClipRect(int32_t id) {
     tvRender_UpdateScissor();
     return;
   }
-  // Canvas to pixels of the view's viewport.
+  // Canvas to pixels of the view's viewport: the clip's rectangle is in canvas units, which
+  // the view spreads over its viewport (the whole screen without one).
   const ViewRecord* v = DrawView();
   float vx = 0, vy = 0, vw = tvView_ScreenWidth(), vh = tvView_ScreenHeight();
   if (v && (v->viewport[0] != 0 || v->viewport[1] != 0 || v->viewport[2] != 0 || v->viewport[3] != 0))
     vx = v->viewport[0], vy = v->viewport[1], vw = v->viewport[2], vh = v->viewport[3];
-  float sx = vw / tvView_ScreenWidth(), sy = vh / tvView_ScreenHeight();
+  float sx = vw / tvView_CanvasWidth(), sy = vh / tvView_CanvasHeight();
   c.valid = 1;
   c.x0 = vx + g->rect.x0 * sx, c.x1 = vx + g->rect.x1 * sx;
   c.y0 = vy + g->rect.y0 * sy, c.y1 = vy + g->rect.y1 * sy;

@@ -114,7 +114,7 @@ const GeomRect* tvGeom_ObjectScreenRect(int32_t id, int32_t view) {
 
 const GeomClip* tvGeom_ObjectClipRect(int32_t id, int32_t view) {
   GeomClip& c = g_geomClip;
-  c = GeomClip{{0, 0, tvView_ScreenWidth(), tvView_ScreenHeight()}, 0};
+  c = GeomClip{{0, 0, tvView_CanvasWidth(), tvView_CanvasHeight()}, 0};  // canvas units, as the rectangles
   if (id == 0) {
     c.rect = kGeomEmpty;
     return &c;

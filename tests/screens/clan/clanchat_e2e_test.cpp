@@ -2,8 +2,8 @@
 // calls answered) and the local relay's chat with a scripted second member of the clan,
 // opens the clan screen and its chat; the member's history of every kind arrives in the
 // chat list, and a line typed into the chat screen's field reaches the member as kind-0
-// JSON that parses back to the typed text. Cases over screens that are not drawn yet skip,
-// naming what they need.
+// JSON that parses back to the typed text. (The match HUD's chat is played in a match: the
+// tours road's end-to-end test.)
 #include "coldstart/coldstart.h"
 #include "../shop/shope2e.h"
 
@@ -59,18 +59,6 @@ constexpr int kTournamentId = 12;
 constexpr int kScorecardHoles = 18;
 constexpr const char* kScorecardCase = "AScorecardSharedFromTheCardPostsKind8";
 
-// Cases over screens still being built: each skips, before the cold start, naming what it
-// needs; a case is enabled by taking its row out.
-struct Pending {
-  const char* test;
-  const char* needs;
-};
-constexpr Pending kPending[] = {
-    {"TheHudChatInAMatchSendsALine",
-     "needs a match in the cold-started game: the match rig runs the match states alone, without the login, the "
-     "backend peer's eligibility reply or the relay's chat, and the cold-start rig has no way into a match yet"},
-};
-
 class ClanChatEndToEnd : public ::testing::Test {
  protected:
   // The user in the peer's fixture clan (the login's user data for the game, the top level
@@ -78,8 +66,6 @@ class ClanChatEndToEnd : public ::testing::Test {
   // the channel before the game connects.
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (const Pending& p : kPending)
-      if (name == p.test) GTEST_SKIP() << p.needs;
     LocalRelay::ChatOptions options;
     options.backendKey = std::vector<uint8_t>(32, 0x5A);  // the rig's relay key
     relay = std::make_unique<LocalRelay::Chat>(options);
@@ -404,16 +390,6 @@ TEST_F(ClanChatEndToEnd, AScorecardSharedFromTheCardPostsKind8) {
   tvDoc_Close(0);
   // The box closes once the line went out (over the pop-up's closing frames).
   EXPECT_TRUE(Run([] { return !tvState_IsActive(sharebox::kShareBox); }));
-}
-
-// In a match the HUD chat asks for eligibility, opens the field after the reply, and its line
-// reaches the member.
-TEST_F(ClanChatEndToEnd, TheHudChatInAMatchSendsALine) {
-  FAIL() << "to write with the HUD chat: a match on the match rig, the chat container 2274 opened";
-  ASSERT_TRUE(Run([&] { return rig.peer.CallsOf("Clan/IsUserEligibleForChat").size() == 1; }));
-  ASSERT_TRUE(rig.Type("Nice shot", true));
-  ASSERT_TRUE(Run([&] { return !other->received().empty(); }));
-  EXPECT_NE(other->received().back().text.find("\"msg\":\"Nice shot\""), std::string::npos);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ constexpr float kScaleFrom = 0.25f;
 
 int32_t (*gUnreadQuery)() = nullptr;
 int32_t (*gChatIdleQuery)() = nullptr;
+int32_t (*gChatConsentQuery)() = nullptr;
 
 OpenCloseTween* Tween(int32_t* w, const HudPanelLayout& l) { return reinterpret_cast<OpenCloseTween*>(w + l.tween); }
 
@@ -188,7 +189,7 @@ void ChatButtonHook(const HudPanelRow& r, int32_t* w, HudStage stage, const HudP
   const HudPanelWords chat = HudPanel_Words(kClanChatContainer);
   if (stateblock::Word(kClanChatContainer, chat.tween) != 0) {
     stateblock::SetWord(kClanChatContainer, chat.open, 0);
-  } else if (stateblock::Word(kClanMemberRecord, kClanMemberWord) != 0) {
+  } else if (gChatConsentQuery && gChatConsentQuery() != 0) {
     stateblock::SetWord(kClanChatContainer, chat.open, 1);
   } else {
     stateblock::SetWord(kClanChatPopup, kClanChatPopupWord, 2);
@@ -538,6 +539,7 @@ HudScreen HudPanel_Screen(float width, float height) {
 
 void tvHud_SetClanChatUnreadQuery(int32_t (*query)()) { gUnreadQuery = query; }
 void tvHud_SetClanChatIdleQuery(int32_t (*query)()) { gChatIdleQuery = query; }
+void tvHud_SetClanChatConsentQuery(int32_t (*query)()) { gChatConsentQuery = query; }
 
 void HudPanels_Decls(std::vector<HandlerDecl>& out) {
   for (const HudPanelRow& r : kRows) out.push_back({r.id, tvHudPanel_Run, &r, static_cast<uint32_t>(r.words) * 4u});

@@ -112,6 +112,10 @@ void tvHud_SetClanChatUnreadQuery(int32_t (*query)());
 // Whether the clan chat client is idle (not connecting, not connected), for the chat
 // container's reconnect; until the network layer installs it the chat never counts as idle.
 void tvHud_SetClanChatIdleQuery(int32_t (*query)());
+// Whether the player gave the clan chat's consent (the client data's "sCD"), which the
+// backend client keeps: without it the chat button asks for the consent pop-up; until the
+// network layer installs the query the consent counts as not given.
+void tvHud_SetClanChatConsentQuery(int32_t (*query)());
 
 // Declarations: every row, the groups 2289, 2311 and 2312, and the screen-recording prompt
 // 2282.
@@ -136,7 +140,6 @@ constexpr int32_t kChatRoot = 6467, kChatRising = 6468, kChatField = 6469, kChat
 constexpr int32_t kChatBodyTyped = 14, kChatBodyTypedBytes = 1024;
 constexpr float kChatPanelHeight = 750.0f;
 constexpr int32_t kChatReconnect = 938, kMatchFlowState = 2141, kMatchFlowChatWord = 2;
-constexpr int32_t kClanMemberRecord = 512, kClanMemberWord = 58;
 // Pulse 2284: its second window.
 constexpr int32_t kPulse = 2284, kPulseRoot = 3169, kPulseWindow2 = 32, kPulseWords = 41;
 constexpr float kPulseDuration = 0.75f, kPulseFadeStart = 0.5f;

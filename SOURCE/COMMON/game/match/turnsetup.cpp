@@ -13,10 +13,12 @@
 #include "game/data/aim.h"
 #include "game/data/badges.h"
 #include "game/data/clanbadge.h"
+#include "game/data/clansummary.h"
 #include "game/data/colouranim.h"
 #include "game/data/divisions.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
+#include "game/data/ids.h"
 #include "game/data/matchplayer.h"
 #include "game/data/matchrecords.h"
 #include "game/data/numberformat.h"
@@ -25,6 +27,7 @@
 #include "game/data/user.h"
 #include "game/data/vecproj.h"
 #include "game/data/wind.h"
+#include "game/match/match.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchwords.h"
 #include "game/match/rings.h"
@@ -82,6 +85,7 @@ constexpr int32_t kTsAmbientSlot = 9;  // "ambience_day"
 constexpr float kTsMusicVolume = 0.5f, kTsMusicFade = 2.0f;
 constexpr int32_t kTsLieGreen = 5, kTsLieTee = 2;
 constexpr int32_t kTsBadLogCode = 91;
+constexpr int32_t kTsClanChatBadge = 6151;
 
 enum TurnSetUpWord : int32_t {
   kTsFadeTime = 11,     // float, steps toward kTsMusicFade
@@ -199,7 +203,19 @@ bool TsLocalStart(int32_t players) {
   return true;
 }
 
+// The HUD's clan chat button: the player's own badge on it, and offered when the round
+// allows the clan chat (never in the scripted match mode 7).
+void TsClanChatButton() {
+  const UserClanInfo& c = tvUserClan;
+  if (c.inClan) {
+    const ClanLook look{c.divisionId < 1 ? 1 : c.divisionId, c.bg, c.fg, c.fgc, c.bgc, c.st};
+    ShowClanBadge(kTsClanChatBadge, &look, 1.0f, 0);
+  }
+  MatchSetWord(hud::kChatButtonPanel, hud::kOpenWord, MatchClanChatFlag() != 0 && tvMatch.matchType != 7 ? 1 : 0);
+}
+
 void TurnSetUpEnter(int32_t* w) {
+  TsClanChatButton();
   tvObj_Show(kTsPanelA, 0.0f);
   tvObj_Show(kTsPanelB, 0.0f);
   tvObj_Show(kTsPinScale, 1.0f);

@@ -8,6 +8,7 @@
 #include "engine/str.h"
 #include "engine/trackedlist.h"
 #include "game/data/clanbadge.h"
+#include "game/data/clansummary.h"
 #include "game/data/gamedata.h"
 #include "game/data/globalvalues.h"
 #include "game/data/matchplayer.h"
@@ -84,7 +85,7 @@ bool ShClicked(int32_t button) {
   return true;
 }
 
-bool ShUserInClan() { return ShWord(hudpanel::kClanMemberRecord, hudpanel::kClanMemberWord) != 0; }
+bool ShUserInClan() { return tvUserClan.inClan != 0; }
 
 // The shot-of-the-round kind, the hole, taker and score of the shot just played: the
 // hole's best shot.
