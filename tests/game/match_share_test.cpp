@@ -115,6 +115,17 @@ class ShareTest : public ::testing::Test {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
+  // A local match whose best shot is the player's own stored one, the screen to leave for
+  // 1680 (the chat).
+  void OwnShotMatch() {
+    ASSERT_TRUE(rig_.Start());
+    matchrig::Rig::SetUpLocalMatch();
+    tvGlobalValue_Set(kSharingGlobal, 1.0f);
+    StoredShots(1);
+    SetReplayed(0);
+    PlayedShot(0, 0, 2);
+    rig_.SetWord(kScreen, kLeaveScreen, 1680);
+  }
   // Runs until the side panel has opened.
   void OpenScreen() {
     rig_.Enter(kScreen);
@@ -309,13 +320,7 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
   } const cases[] = {{kCloseButton, matchid::kLeaveMatch, 0}, {kReplayButton, kReplay, 0}, {kShareButton, kReplay, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    ASSERT_TRUE(rig_.Start());
-    matchrig::Rig::SetUpLocalMatch();
-    tvGlobalValue_Set(kSharingGlobal, 1.0f);
-    StoredShots(1);
-    SetReplayed(0);
-    PlayedShot(0, 0, 2);
-    rig_.SetWord(kScreen, kLeaveScreen, 1680);
+    ASSERT_NO_FATAL_FAILURE(OwnShotMatch());
     OpenScreen();
     EXPECT_EQ(rig_.Word(kSidePanel, kPanelTween + 1), 2);  // open
     rig_.SetWord(matchid::kTurnSetUp, 22, 0);
@@ -346,13 +351,7 @@ TEST_F(ShareTest, TheButtonsRouteOnceThePanelHasClosed) {
 // A clan member's own shot: the share button asks for the clan share pop-up 2089 instead of
 // recording the replay.
 TEST_F(ShareTest, AClanMembersShareAsksForTheClanSharePopup) {
-  ASSERT_TRUE(rig_.Start());
-  matchrig::Rig::SetUpLocalMatch();
-  tvGlobalValue_Set(kSharingGlobal, 1.0f);
-  StoredShots(1);
-  SetReplayed(0);
-  PlayedShot(0, 0, 2);
-  rig_.SetWord(kScreen, kLeaveScreen, 1680);
+  ASSERT_NO_FATAL_FAILURE(OwnShotMatch());
   tvUserClan.inClan = 1;
   OpenScreen();
   rig_.SetWord(matchid::kTurnSetUp, 22, 0);
