@@ -259,34 +259,16 @@ int32_t Definition::Add(uint8_t type, int32_t parent, uint8_t flags) {
   return id;
 }
 
-void Definition::LinkLast(int32_t id) {
-  Check(id);
-  const int32_t parent = Get32At(records_[static_cast<size_t>(id)].data() + 44);
-  if (parent < 0 || lastChild_[static_cast<size_t>(parent)] == id) return;
-  uint8_t* p = records_[static_cast<size_t>(parent)].data();
-  // The loader wants a first child right after its parent, so the first child stays.
-  if (Get32At(p + 52) == id) throw std::invalid_argument("a first child keeps its place");
-  int32_t before = Get32At(p + 52);
-  while (Get32At(records_[static_cast<size_t>(before)].data() + 48) != id)
-    before = Get32At(records_[static_cast<size_t>(before)].data() + 48);
-  Put32At(records_[static_cast<size_t>(before)].data() + 48, Get32At(records_[static_cast<size_t>(id)].data() + 48));
-  const int32_t last = lastChild_[static_cast<size_t>(parent)];
-  Put32At(records_[static_cast<size_t>(last)].data() + 48, id);
-  Put32At(records_[static_cast<size_t>(id)].data() + 48, -1);
-  lastChild_[static_cast<size_t>(parent)] = id;
-}
-
-void Definition::Adopt(int32_t id, int32_t parent) {
-  Check(id);
-  Check(parent);
-  if (parent >= id) throw std::invalid_argument("a parent comes before its children");
+void Definition::Relink(int32_t id, int32_t parent) {
   const int32_t old = Get32At(records_[static_cast<size_t>(id)].data() + 44);
-  if (old == parent) return;
+  if (old < 0) throw std::invalid_argument("the root has no parent");
+  // The loader wants a first child right after its parent, so a first child stays, and a
+  // new parent needs a first child of its own.
+  if (Get32At(records_[static_cast<size_t>(old)].data() + 52) == id)
+    throw std::invalid_argument("a first child keeps its place");
   const int32_t last = lastChild_[static_cast<size_t>(parent)];
   if (last < 0) throw std::invalid_argument("the new parent needs a first child right after it");
-  uint8_t* o = records_[static_cast<size_t>(old)].data();
-  if (Get32At(o + 52) == id) throw std::invalid_argument("a first child keeps its place");
-  int32_t before = Get32At(o + 52);
+  int32_t before = Get32At(records_[static_cast<size_t>(old)].data() + 52);
   while (Get32At(records_[static_cast<size_t>(before)].data() + 48) != id)
     before = Get32At(records_[static_cast<size_t>(before)].data() + 48);
   Put32At(records_[static_cast<size_t>(before)].data() + 48, Get32At(records_[static_cast<size_t>(id)].data() + 48));
@@ -295,6 +277,21 @@ void Definition::Adopt(int32_t id, int32_t parent) {
   Put32At(records_[static_cast<size_t>(id)].data() + 48, -1);
   Put32At(records_[static_cast<size_t>(id)].data() + 44, parent);
   lastChild_[static_cast<size_t>(parent)] = id;
+}
+
+void Definition::LinkLast(int32_t id) {
+  Check(id);
+  const int32_t parent = Get32At(records_[static_cast<size_t>(id)].data() + 44);
+  if (parent < 0 || lastChild_[static_cast<size_t>(parent)] == id) return;
+  Relink(id, parent);
+}
+
+void Definition::Adopt(int32_t id, int32_t parent) {
+  Check(id);
+  Check(parent);
+  if (parent >= id) throw std::invalid_argument("a parent comes before its children");
+  if (Get32At(records_[static_cast<size_t>(id)].data() + 44) == parent) return;
+  Relink(id, parent);
 }
 
 uint8_t* Definition::Record(int32_t id) { return records_.at(static_cast<size_t>(id)).data(); }

@@ -92,6 +92,9 @@ class Definition {
 
  private:
   void Check(int32_t id) const;
+  // Unlinks an object (with its subtree) from its parent's children and links it last
+  // under parent.
+  void Relink(int32_t id, int32_t parent);
   std::vector<std::vector<uint8_t>> records_;
   std::vector<int32_t> lastChild_;
   std::vector<std::string> texts_;                // by id; used for type 4 only

@@ -229,6 +229,11 @@ const HandlerDecl kClanChatDecls[] = {
 ClanChatState* ClanChat() {
   return reinterpret_cast<ClanChatState*>(tvHandler_StateAtLeast(kUpdateClanChatId, sizeof(ClanChatState) / 4));
 }
+std::span<ClanChatEntry> ClanChatSlots() {
+  ClanChatState* c = ClanChat();
+  if (!c || c->entryCount <= 0) return {};
+  return {c->entries, static_cast<size_t>(kClanChatEntries)};
+}
 ChatReportState* ChatReports() {
   return reinterpret_cast<ChatReportState*>(tvHandler_StateAtLeast(kPollChatReportsId, sizeof(ChatReportState) / 4));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/str.h"
 
@@ -98,6 +99,10 @@ struct ChatReportState {
 // The blocks, null while the catalogue has not laid them out.
 ClanChatState* ClanChat();
 ChatReportState* ChatReports();
+// The slots a reader walks: the list keeps its messages at its end (the newest last), not in
+// its first entryCount slots, so every slot while it has entries (empty ones hold no id),
+// none while it has none or the block is missing.
+std::span<ClanChatEntry> ClanChatSlots();
 
 void OpenClanChatIfAllowed();
 void ClearClanChatList();

@@ -290,13 +290,7 @@ int32_t* PanelBlock() { return tvHandler_StateAtLeast(kChatPanelId, kPanelWords)
 float F(const int32_t* w, int32_t word) { return sb::F(w, word); }
 void SetF(int32_t* w, int32_t word, float v) { sb::SetF(w, word, v); }
 
-std::span<const ClanChatEntry> Entries() {
-  const ClanChatState* c = ClanChat();
-  if (!c) return {};
-  // The list keeps its messages at its end (the newest last), not in its first entryCount
-  // slots: every slot is read while it has entries, and the empty ones are skipped.
-  return {c->entries, static_cast<size_t>(c->entryCount > 0 ? kClanChatEntries : 0)};
-}
+std::span<const ClanChatEntry> Entries() { return ClanChatSlots(); }
 
 // The measuring object at a wrap width: one layout a text.
 struct MeasureContext {
@@ -417,8 +411,7 @@ void RefreshSenderNames() {
   const ClanExMemberEntry* former = model ? ClanModelExMembers() : nullptr;
   const int32_t formerCount = former ? std::clamp(model->exMemberCount, 0, 100) : 0;
   if (!c) return;
-  for (int32_t s = 0; s < (c->entryCount > 0 ? kClanChatEntries : 0); ++s) {
-    ClanChatEntry& e = c->entries[s];
+  for (ClanChatEntry& e : ClanChatSlots()) {
     const DynString* name = nullptr;
     for (int32_t m = 0; m < count && !name; ++m) {
       const ClanMemberRow& r = members[m].member;

@@ -264,14 +264,13 @@ int32_t BuildRoundScorecard(int32_t ownRecords, int32_t round, int32_t parent, i
 
 int32_t BuildMessageScorecard(int32_t, int32_t, int32_t parent, int32_t messageIndex) {
   HandlerScope scope(kBuildMessageScorecardId);
-  const ClanChatState* chat = ClanChat();
-  // The list keeps its messages at its end: any slot may hold one while it has entries.
-  if (!chat || chat->entryCount <= 0 || messageIndex < 0 || messageIndex >= kClanChatEntries ||
-      tvStr_Length(&chat->entries[messageIndex].id) == 0) {
+  const std::span<const ClanChatEntry> slots = ClanChatSlots();
+  if (messageIndex < 0 || static_cast<size_t>(messageIndex) >= slots.size() ||
+      tvStr_Length(&slots[static_cast<size_t>(messageIndex)].id) == 0) {
     tvLog_Printf("scorecard: no clan message %i", messageIndex);
     return -1;
   }
-  const ClanChatEntry& m = chat->entries[messageIndex];
+  const ClanChatEntry& m = slots[static_cast<size_t>(messageIndex)];
   Round r;
   r.holes = StageHoles(m.sId);
   r.played = std::clamp(m.holeCount, 0, std::min(kClanChatHoles, kMaxHoles));
