@@ -150,12 +150,6 @@ constexpr TplRow kStartupBarRows[] = {
 constexpr TplElement kStartupPanelFrame = tplform::Fitted(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
 constexpr TplElement kStartupPanelText = tplform::Styled(210, 236);
 constexpr TplElement kStartupButtonLabel = tplform::FittedText(210, 236, TplRef::kOwner, 20, 10, -40, -20);
-constexpr TplElement kStartupLargeInner = tplform::Framed(136, 106, TplRef::kOwner, -8, -8, 16, 16);
-constexpr TplElement kStartupLargeOuter = tplform::Framed(137, 107, TplRef::kOwner, -40, -40, 80, 80);
-constexpr TplElement kStartupLargeShine =
-    tplform::Framed(147, 109, TplRef::kOwner, -8, -8, 16, 40, TplHeight::kHalfOwner);
-constexpr TplElement kStartupLargeLabel =
-    tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
 constexpr TplRow kStartupPanelRows[] = {
     {38074, TplKind::kButton, &tplform::kGroup, kButtonWords},
     {38078, TplKind::kElement, &kStartupPanelFrame, kElementWords},
@@ -163,10 +157,10 @@ constexpr TplRow kStartupPanelRows[] = {
     {38094, TplKind::kButton, &tplform::kPushSound, kButtonWords},
     {38095, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {38096, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {38098, TplKind::kElement, &kStartupLargeInner, kElementWords},
-    {38099, TplKind::kElement, &kStartupLargeOuter, kElementWords},
-    {38100, TplKind::kElement, &kStartupLargeShine, kElementWords},
-    {38101, TplKind::kElement, &kStartupLargeLabel, kElementWords},
+    {38098, TplKind::kElement, &tplform::kContinueInner, kElementWords},
+    {38099, TplKind::kElement, &tplform::kContinueOuter, kElementWords},
+    {38100, TplKind::kElement, &tplform::kLargeShine, kElementWords},
+    {38101, TplKind::kElement, &tplform::kContinueLabel, kElementWords},
 };
 // Labelled buttons: button, face, label.
 constexpr TplRow kStartupLabelledButton[] = {

@@ -8,10 +8,6 @@
 namespace {
 using tplform::kButtonWords, tplform::kElementWords, tplform::kFaceWords, tplform::kSpringWords;
 
-constexpr TplElement kTutorialAcceptInner = tplform::Framed(136, 106, TplRef::kOwner, -8, -8, 16, 16);
-constexpr TplElement kTutorialAcceptOuter = tplform::Framed(137, 107, TplRef::kOwner, -40, -40, 80, 80);
-constexpr TplElement kTutorialAcceptLabel =
-    tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
 constexpr TplElement kTutorialBoxText = tplform::FittedText(-1, -1, TplRef::kParent, 40, 8, -80, -16);
 constexpr TplElement kTutorialFourthBoxText = tplform::FittedText(-1, -1, TplRef::kParent, 8, 8, -16, -16);
 constexpr TplElement kTutorialLegalInset = tplform::Fitted(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
@@ -29,10 +25,10 @@ constexpr TplRow kTutorialRows[] = {
     {5638, TplKind::kButton, &tplform::kPushSound, kButtonWords},
     {5639, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {5640, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {5642, TplKind::kElement, &kTutorialAcceptInner, kElementWords},
-    {5643, TplKind::kElement, &kTutorialAcceptOuter, kElementWords},
+    {5642, TplKind::kElement, &tplform::kContinueInner, kElementWords},
+    {5643, TplKind::kElement, &tplform::kContinueOuter, kElementWords},
     {5644, TplKind::kElement, &tplform::kLargeShine, kElementWords},
-    {5645, TplKind::kElement, &kTutorialAcceptLabel, kElementWords},
+    {5645, TplKind::kElement, &tplform::kContinueLabel, kElementWords},
     // Instruction boxes one to three.
     {5650, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
     {5651, TplKind::kElement, &tplform::kGlowParent20, kElementWords},

@@ -32,9 +32,6 @@ constexpr TplElement kHomeCaption = tplform::Styled(208, 220);
 constexpr TplElement kHomeInner102 = tplform::Framed(-1, 102, TplRef::kOwner, -4, -4, 8, 8);
 constexpr TplElement kHomeOuter103 = tplform::Framed(-1, 103, TplRef::kOwner, -20, -20, 40, 40);
 constexpr TplElement kHomeOuter91 = tplform::Framed(-1, 91, TplRef::kOwner, -20, -20, 40, 40);
-constexpr TplElement kHomeLargeInner = tplform::Framed(136, 106, TplRef::kOwner, -8, -8, 16, 16);
-constexpr TplElement kHomeLargeOuter = tplform::Framed(137, 107, TplRef::kOwner, -40, -40, 80, 80);
-constexpr TplElement kHomeLargeLabel = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
 constexpr TplElement kHomeParentFit1 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -1, -1, 2, 2);
 constexpr TplElement kHomeParentFit3 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -3, -3, 6, 6);
 constexpr TplElement kHomeParentClip = tplform::Fitted(TplFit::kClip, TplRef::kParent, 0, 0, 0, 0);
@@ -136,10 +133,10 @@ constexpr TplRow kHomeRows[] = {
     {7745, TplKind::kButton, &tplform::kPushSound, kButtonWords},
     {7746, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {7747, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {7749, TplKind::kElement, &kHomeLargeInner, kElementWords},
-    {7750, TplKind::kElement, &kHomeLargeOuter, kElementWords},
+    {7749, TplKind::kElement, &tplform::kContinueInner, kElementWords},
+    {7750, TplKind::kElement, &tplform::kContinueOuter, kElementWords},
     {7751, TplKind::kElement, &tplform::kLargeShine, kElementWords},
-    {7752, TplKind::kElement, &kHomeLargeLabel, kElementWords},
+    {7752, TplKind::kElement, &tplform::kContinueLabel, kElementWords},
     // Swipe area, pager and page strip.
     {7756, TplKind::kButton, &tplform::kPush, kButtonWords},
     {7757, TplKind::kScroll, &kHomePager, kHomePagerWords},

@@ -151,8 +151,10 @@ void tvTpl_Element(int32_t id, const void* params) {
       TplElementInit(e, self, own);
     } else if (event == 1) {
       TplElementUpdate(e, self, own);
-    } else if (e.layout.pass == TplPass::kEveryPass) {
-      tvTpl_LayoutStep(e.layout, self, own);
+    } else {
+      if (e.layout.pass == TplPass::kEveryPass) tvTpl_LayoutStep(e.layout, self, own);
+      // A picture shown again is redrawn from the input pass on, not one pass late.
+      if (e.look.markChangedWhenShown && own[2] != 0) tvObj_MarkChanged(self);
     }
   }
   tvHandler_Leave();

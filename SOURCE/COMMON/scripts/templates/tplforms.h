@@ -96,6 +96,10 @@ inline constexpr TplElement kSmallOuter = Framed(140, 103, TplRef::kOwner, -20, 
 inline constexpr TplElement kLargeInner = Framed(139, 106, TplRef::kOwner, -8, -8, 16, 16);
 inline constexpr TplElement kLargeOuter = Framed(140, 107, TplRef::kOwner, -40, -40, 80, 80);
 inline constexpr TplElement kLargeShine = Framed(147, 109, TplRef::kOwner, -8, -8, 16, 40, TplHeight::kHalfOwner);
+// The continue button's frames and label: large frames in the light colours.
+inline constexpr TplElement kContinueInner = Framed(136, 106, TplRef::kOwner, -8, -8, 16, 16);
+inline constexpr TplElement kContinueOuter = Framed(137, 107, TplRef::kOwner, -40, -40, 80, 80);
+inline constexpr TplElement kContinueLabel = FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
 // Labels: the text box inset in the owner under the owner gate.
 inline constexpr TplElement kLightLabel = FittedText(208, 220, TplRef::kOwner, 16, 16, -32, -32, TplGate::kOwner);
 inline constexpr TplElement kCardLabel = FittedText(208, 221, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
@@ -125,6 +129,14 @@ inline constexpr TplRow kLargeCardButton[] = {
     {5, TplKind::kElement, &kLargeOuter, kElementWords},
     {6, TplKind::kElement, &kLargeShine, kElementWords},
     {7, TplKind::kElement, &kCardLabel, kElementWords},
+};
+// The continue button of the result and entry screens.
+inline constexpr TplRow kContinueButton[] = {
+    kPushButton[0], kPushButton[1], kPushButton[2],
+    {4, TplKind::kElement, &kContinueInner, kElementWords},
+    {5, TplKind::kElement, &kContinueOuter, kElementWords},
+    {6, TplKind::kElement, &kLargeShine, kElementWords},
+    {7, TplKind::kElement, &kContinueLabel, kElementWords},
 };
 inline constexpr TplRow kLightCardButton[] = {
     kPushButton[0], kPushButton[1], kPushButton[2],
