@@ -44,6 +44,13 @@ constexpr std::array<TplDefault, N + 1> WithWord(const std::array<TplDefault, N>
   return out;
 }
 
+// A countdown group's record (3 words): its ring, time text and glow, relative to the
+// group; the countdown routines reach the parts only through it.
+enum CountdownWord : int32_t { kCountdownRing = 0, kCountdownText = 1, kCountdownGlow = 2, kCountdownWords = 3 };
+constexpr std::array<TplDefault, 3> Countdown(int32_t ring, int32_t text, int32_t glow) {
+  return {{{kCountdownRing, true, ring}, {kCountdownText, true, text}, {kCountdownGlow, true, glow}}};
+}
+
 // The object's row in a table: no handler, the record's block and its defaults.
 template <size_t N>
 constexpr TplRow Row(int32_t offset, uint16_t words, const std::array<TplDefault, N>& record) {

@@ -146,9 +146,12 @@ inline constexpr uint16_t kPanWords = kPanWord + sizeof(PanZoomState) / 4;
 // ---- A stage countdown group (3 words) ---------------------------------------------------
 // The countdown routine reaches the group's parts only through these; 0 or less: none.
 namespace countdown {
-enum Word : int32_t { kRing = 0, kText = 1, kGlow = 2, kWords = 3 };
+enum Word : int32_t {
+  kRing = tplrecord::kCountdownRing, kText = tplrecord::kCountdownText, kGlow = tplrecord::kCountdownGlow,
+  kWords = tplrecord::kCountdownWords,
+};
 constexpr std::array<TplDefault, 3> Record(int32_t ring, int32_t text, int32_t glow) {
-  return {{{kRing, true, ring}, {kText, true, text}, {kGlow, true, glow}}};
+  return tplrecord::Countdown(ring, text, glow);
 }
 inline constexpr int32_t kDetailsGroup = 17371;
 inline constexpr auto kDetailsRecord = Record(17374 - kDetailsGroup, 17376 - kDetailsGroup, 17372 - kDetailsGroup);
