@@ -13,16 +13,9 @@ namespace blockfix::tourlists {
 
 void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra) {
   for (int32_t id : extra) out.push_back({id, nullptr, nullptr, 64 * 4});
-  // The installed tournament tables: the hub's standings, prize page and footer, and the
-  // details; the stage list's blocks come with its own tables.
+  // The installed tournament tables: the hub's standings, prize page, stage list and footer,
+  // and the details; their reset presets the row records.
   tvTpl_BuildBlocks(TournamentBlocks(), out);
-  out.push_back({kStagePan, nullptr, nullptr, (3 + 51) * 4});
-  std::vector<int32_t> buttons;
-  for (int32_t k = 0; k < kStageCount; ++k) {
-    out.push_back({StageRow(k), nullptr, nullptr, 17 * 4});
-    buttons.push_back(StageRow(k) + 2);
-  }
-  for (int32_t b : buttons) out.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
 }
 
 // Rows under their list, each row's parts under its body (a transform the list places; the
@@ -87,12 +80,6 @@ void Preset() {
   for (int32_t k = 0; k < kStandCount; ++k)
     for (const TplDefault& d : tourrecord::standings::kRowRecord)
       Probes::SetWord(StandRow(k), d.word, d.relative ? StandRow(k) + d.value : d.value);
-  for (int32_t k = 0; k < kStageCount; ++k) {
-    const int32_t r = StageRow(k);
-    const int32_t parts[][2] = {{2, 11}, {4, 39}, {8, 41}, {9, 42}, {10, 2}, {11, 33}, {12, 13}, {13, 9}, {14, 3}, {15, 6}};
-    for (const auto& p : parts) Probes::SetWord(r, p[0], r + p[1]);
-    Probes::SetWord(r, 0, -1);
-  }
 }
 
 void CreateStandingsTrees() {

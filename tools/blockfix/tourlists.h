@@ -24,12 +24,11 @@ inline int32_t StandRow(int32_t k) { return kStandRows + 1 + kStandStride * k; }
 inline int32_t Marker(int32_t k) { return kStandMarkers + 1 + 6 * k; }
 inline int32_t StageRow(int32_t k) { return kStageRows + 1 + kStageStride * k; }
 
-// The installed tournament tables' declarations, then the blocks of the rows, buttons and
-// pan views they do not declare yet (and `extra` plain blocks of 64 words).
+// `extra` plain blocks of 64 words, then the installed tournament tables' declarations.
 void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra);
 // The definition's bytes.
 std::vector<uint8_t> Gui();
-// After the GUI loaded: view heights, and the row records the tables do not preset yet.
+// After the GUI loaded: view heights and the standings rows' records.
 void Preset();
 // The standings lists' button trees over the installed tables' rows and markers: created
 // (after a reset), then one pass of both (event 0 input, 1 update) as the frame step runs

@@ -51,6 +51,7 @@ using namespace stateblock;
 namespace {
 
 namespace prow = tourrecord::prizerow;
+namespace sr = tourrecord::stagerow;
 
 enum class Filler : uint8_t { kPrize, kStage, kStandings };
 enum class Source : uint8_t { kScreenTab, kCard };
@@ -76,9 +77,11 @@ constexpr ListSpec kLists[] = {
      4, 2, 0.45f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
     {kPrizesTabList, Filler::kPrize, Source::kCard, prow::kHubList, 0, prow::kHubPan, 17668, 140, 32, 2, 0.5f, 0,
      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
-    {kStagesList, Filler::kStage, Source::kCard, 18149, 0, 18148, 18146, 542, 32, 1, 0, 18322,
+    {kStagesList, Filler::kStage, Source::kCard, sr::kStagesFrame + sr::kListOffset, 0,
+     sr::kStagesFrame + sr::kPanOffset, sr::kStagesFrame, 542, 32, 1, 0, sr::kStagesMarker,
      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
-    {kStageAdvanceList, Filler::kStage, Source::kCard, 18685, 0, 18684, 18682, 542, 32, 1, 0, 18858,
+    {kStageAdvanceList, Filler::kStage, Source::kCard, sr::kResultsFrame + sr::kListOffset, 0,
+     sr::kResultsFrame + sr::kPanOffset, sr::kResultsFrame, 542, 32, 1, 0, sr::kResultsMarker,
      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
     {kStandingsList, Filler::kStandings, Source::kCard, 17451, 17610, 17438, 17435, 160, 32, 2, 0, 0,
      17436, 17439, 17442, 17445, 17443, 17444, 17446, 17449, 17450, 17588, 18390, 18383, false},
@@ -92,18 +95,13 @@ const ListSpec* FindList(int32_t id) {
   return nullptr;
 }
 
-// Row records (the row objects' blocks): the ids of each row's parts and its dirty word.
-enum StageRowWord : int32_t {
-  kSrShown = 0, kSrName = 2, kSrStatus = 4, kSrPassed = 8, kSrFailed = 9, kSrButton = 10, kSrTimer = 11,
-  kSrMarkers = 12, kSrAccentB = 13, kSrAccentA = 14, kSrPicture = 15, kSrDirty = 16, kSrWords = 17,
-};
 namespace rr = tourrecord::standings;
 
 int32_t DirtyWord(Filler f) {
-  return f == Filler::kStandings ? int32_t{rr::kRefill} : f == Filler::kStage ? int32_t{kSrDirty} : int32_t{prow::kRefill};
+  return f == Filler::kStandings ? int32_t{rr::kRefill} : f == Filler::kStage ? int32_t{sr::kRefill} : int32_t{prow::kRefill};
 }
 int32_t RowWords(Filler f) {
-  return f == Filler::kStandings ? int32_t{rr::kWords} : f == Filler::kStage ? int32_t{kSrWords} : int32_t{prow::kWords};
+  return f == Filler::kStandings ? int32_t{rr::kWords} : f == Filler::kStage ? int32_t{sr::kWords} : int32_t{prow::kWords};
 }
 
 constexpr int32_t kRowPrototype = 132, kOwnRowPrototype = 138;
@@ -345,39 +343,39 @@ void RebuildStages(const ListSpec& s, int32_t* w) {
 void StageMarkersAndOutlook(const int32_t* row, int32_t i, int32_t stageId, int32_t channel) {
   if (i == 0) {
     const TournamentScheduleRecord* r = tvTour_ScheduleRecord(channel);
-    if (row[kSrMarkers] > 0) ShowRoundMarkers(row[kSrMarkers], r ? r->stageIndex : 0, r ? r->round : 0);
+    if (row[sr::kProgress] > 0) ShowRoundMarkers(row[sr::kProgress], r ? r->stageIndex : 0, r ? r->round : 0);
   }
-  if (row[kSrStatus] > 0) ShowStandingOutlook(row[kSrStatus], row[kSrFailed], row[kSrPassed], stageId);
+  if (row[sr::kStatus] > 0) ShowStandingOutlook(row[sr::kStatus], row[sr::kFailed], row[sr::kPassed], stageId);
 }
 
 void StageRow(const ListSpec& s, int32_t* row, int32_t i, const int32_t* w) {
   const int32_t channel = w[kListChannel];
   const TournamentChannelRecord* c = ChannelRecord(channel);
   const int32_t stageId = c ? c->stages[i][0] : -1;
-  if (row[kSrDirty]) {
-    row[kSrDirty] = 0;
-    row[kSrShown] = i;
-    if (row[kSrTimer] > 0) ShowTournamentStageTimer(row[kSrTimer], stageId, 1, channel);
-    SetButtonWord(row[kSrButton], kBtnRadioValue, i);
+  if (row[sr::kRefill]) {
+    row[sr::kRefill] = 0;
+    row[sr::kShown] = i;
+    if (row[sr::kCountdown] > 0) ShowTournamentStageTimer(row[sr::kCountdown], stageId, 1, channel);
+    SetButtonWord(row[sr::kButton], kBtnRadioValue, i);
     if (const TournamentStageRow* st = tvTours.stages.Get(stageId)) {
-      if (row[kSrName] > 0) Text(row[kSrName], st->textId);
+      if (row[sr::kName] > 0) Text(row[sr::kName], st->textId);
     }
-    if (row[kSrAccentA] > 0) ShowStageBadgeLook(row[kSrAccentA], i);
-    if (row[kSrAccentB] > 0) ShowStageBadgeShadowLook(row[kSrAccentB], i);
-    if (row[kSrPicture] > 0) {
+    if (row[sr::kAccentA] > 0) ShowStageBadgeLook(row[sr::kAccentA], i);
+    if (row[sr::kAccentB] > 0) ShowStageBadgeShadowLook(row[sr::kAccentB], i);
+    if (row[sr::kPicture] > 0) {
       const TournamentRow* t = tvTours.tournaments.Get(w[kListTournament]);
       const TourRow* tour = t ? tvTours.tours.Get(t->tour) : nullptr;
       const char* icon = tour ? tvStr_Text(&tour->icon) : "";
-      Show(row[kSrPicture], icon[0] && SetObjectTextureByName(row[kSrPicture], icon, nullptr, 1, 1.0f));
+      Show(row[sr::kPicture], icon[0] && SetObjectTextureByName(row[sr::kPicture], icon, nullptr, 1, 1.0f));
     }
-    Show(row[kSrMarkers], i == 0);
-    if (row[kSrTimer] > 0) tvObj_SetPosY(row[kSrTimer], i == 0 ? 60.0f : 0.0f);
+    Show(row[sr::kProgress], i == 0);
+    if (row[sr::kCountdown] > 0) tvObj_SetPosY(row[sr::kCountdown], i == 0 ? 60.0f : 0.0f);
     StageMarkersAndOutlook(row, i, stageId, channel);
-    Show(row[kSrStatus], true);
+    Show(row[sr::kStatus], true);
   } else if (const TournamentScheduleRecord* r = tvTour_ScheduleRecord(channel); r && r->textChanged) {
     StageMarkersAndOutlook(row, i, stageId, channel);
   }
-  if (row[kSrTimer] > 0) ShowTournamentStageTimer(row[kSrTimer], stageId, 0, channel);
+  if (row[sr::kCountdown] > 0) ShowTournamentStageTimer(row[sr::kCountdown], stageId, 0, channel);
 }
 
 // ---- Standings rows ----

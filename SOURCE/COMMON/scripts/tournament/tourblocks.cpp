@@ -1,6 +1,7 @@
 #include "scripts/tournament/tourblocks.h"
 
 #include "scripts/tournament/hubtables.h"
+#include "scripts/tournament/stagetables.h"
 
 namespace {
 constexpr TplBlock kTournamentBlocks[] = {
@@ -17,7 +18,10 @@ constexpr TplBlock kTournamentBlocks[] = {
     {"tie-break pop-up", 17588, 17609, TournamentTieBreakTables},
     {"tie markers", 17610, 17660, TournamentTieMarkerTables},
     {"tournament hub prize page", 17661, 18144, TournamentHubPrizeTables},
+    {"tournament stage list", 18145, 18328, TournamentStageListTables},
+    {"tournament stage card", 18329, 18372, TournamentStageCardTables},
     {"hub footer", 18373, 18400, TournamentHubFooterTables},
+    {"stage-results list", 18681, 18862, TournamentStageResultsTables},
 };
 }  // namespace
 

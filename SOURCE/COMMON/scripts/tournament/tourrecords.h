@@ -157,6 +157,51 @@ inline constexpr int32_t kDetailsGroup = 17371;
 inline constexpr auto kDetailsRecord = Record(17374 - kDetailsGroup, 17376 - kDetailsGroup, 17372 - kDetailsGroup);
 }  // namespace countdown
 
+// ---- A stage row (17 words): the stage lists' four rows and the hub's stage card --------
+// The list writes word 0 and the refill flag; the part words keep their ids.
+namespace stagerow {
+enum Word : int32_t {
+  kShown = 0,
+  kName = 2,
+  kStatus = 4,
+  kPassed = 8,
+  kFailed = 9,
+  kButton = 10,
+  kCountdown = 11,
+  kProgress = 12,  // the qualifying steps, shown on the first stage only
+  kAccentB = 13,
+  kAccentA = 14,
+  kPicture = 15,
+  kRefill = 16,
+  kWords = 17,
+};
+// A row's objects by offset from its row object (43 ids a row).
+enum Offset : int32_t {
+  kBodyPart = 1, kButtonPart = 2, kAccentAPart = 3, kOuterFramePart = 4, kPicturePart = 6, kPictureFramePart = 7,
+  kAccentBPart = 9, kNamePart = 11, kInPlayPart = 12, kProgressPart = 13, kCountdownPart = 33, kGlowPart = 34,
+  kRingPart = 36, kTimePart = 38, kStatusPart = 39, kPassedPart = 41, kFailedPart = 42,
+};
+inline constexpr Part kParts[] = {
+    {kName, kNamePart},         {kStatus, kStatusPart},   {kPassed, kPassedPart},   {kFailed, kFailedPart},
+    {kButton, kButtonPart},     {kCountdown, kCountdownPart}, {kProgress, kProgressPart}, {kAccentB, kAccentBPart},
+    {kAccentA, kAccentAPart},   {kPicture, kPicturePart},
+};
+inline constexpr auto kRecord = WithIndex(kParts, kWords);
+// The row's countdown group names its parts relative to itself.
+inline constexpr auto kCountdownRecord =
+    countdown::Record(kRingPart - kCountdownPart, kTimePart - kCountdownPart, kGlowPart - kCountdownPart);
+inline constexpr int32_t kStride = 43, kRows = 4;
+
+// The two lists by their view frames: the pan view, the row list and its first row follow
+// at fixed offsets. The marker buttons stand one id further from their roots in the pop-up.
+inline constexpr int32_t kStagesFrame = 18146, kResultsFrame = 18682;
+inline constexpr int32_t kPanOffset = 2, kListOffset = 3, kFirstRowOffset = 4;
+inline constexpr int32_t kStagesMarker = 18322, kResultsMarker = 18858;
+inline constexpr int32_t kStagesMarkerButton = 18323, kResultsMarkerButton = 18860;
+// The hub's stage card: one row's layout at its own ids, without record or button.
+inline constexpr int32_t kCard = 18330;
+}  // namespace stagerow
+
 // ---- The details tabs ------------------------------------------------------------------
 // A tab button's block: the button words and its height tween (words 66-72).
 inline constexpr uint16_t kTabButtonWords = kButtonStateWords + 7;
