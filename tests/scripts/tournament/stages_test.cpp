@@ -126,11 +126,14 @@ TEST(StageTables, TheCatalogueHoldsEachFormOnceWithTheSameRowsInBothListsAndTheC
     EXPECT_TRUE(check.report.Passed()) << check.report.Text();
     EXPECT_EQ(check.handlers, check.listed) << "no handler beyond the forms";
   }
-  // The eight list rows are copies of one layout, records included.
+  // The two lists are copies: the eight rows of one layout, records included, the view
+  // frames with what follows them, and the marker buttons with theirs.
   std::vector<int32_t> rows = kStageRows;
   rows.insert(rows.end(), kResultRows.begin(), kResultRows.end());
-  const blockfix::CopyGroup both{"rows of both lists", rows, kRowStride};
-  const blockfix::ListedCheck copies = blockfix::CheckListed(all, 18145, 18862, {}, std::span(&both, 1));
+  const blockfix::CopyGroup both[] = {{"rows of both lists", rows, kRowStride},
+                                      {"view frames", {kStagesFrame, kResultsFrame}, 4},
+                                      {"marker buttons", {18323, 18860}, 3}};
+  const blockfix::ListedCheck copies = blockfix::CheckListed(all, 18145, 18862, {}, both);
   EXPECT_TRUE(copies.report.Passed()) << copies.report.Text();
 
   // The card is a row but for its record, its button and its picture's variant.
