@@ -18,6 +18,12 @@ constexpr TplBlock kTournamentBlocks[] = {
     {"tie markers", 17610, 17660, TournamentTieMarkerTables},
     {"tournament hub prize page", 17661, 18144, TournamentHubPrizeTables},
     {"hub footer", 18373, 18400, TournamentHubFooterTables},
+    {"round result pop-up", 18401, 18415, TournamentResultPopupTables},
+    // The round result's standings module: its ids are the second copy of the hub's module
+    // tables above, which install both, so this entry names the range and declares nothing.
+    {"round standings", 18416, 18645, nullptr},
+    {"stage banner", 18648, 18680, TournamentStageBannerTables},
+    {"tournament screen parts", 18863, 18897, TournamentScreenPartTables},
 };
 }  // namespace
 
