@@ -100,13 +100,19 @@ void Preset() {
   }
 }
 
-void CreateStandingsTrees() {
-  for (int32_t list : {kStandRows, kStandMarkers, kRoundRows, kRoundMarkers}) tvButton_CreateTree(list, 0, 0, 0, 0, 0);
+namespace {
+std::vector<int32_t> g_standingsTrees;  // the lists the last CreateStandingsTrees built
+}  // namespace
+
+void CreateStandingsTrees(bool round) {
+  g_standingsTrees = {kStandRows, kStandMarkers};
+  if (round) g_standingsTrees.insert(g_standingsTrees.end(), {kRoundRows, kRoundMarkers});
+  for (int32_t list : g_standingsTrees) tvButton_CreateTree(list, 0, 0, 0, 0, 0);
 }
 
 void RunStandingsTrees(int32_t event) {
   const int32_t saved = ElementEvent;
-  for (int32_t list : {kStandRows, kStandMarkers, kRoundRows, kRoundMarkers}) {
+  for (int32_t list : g_standingsTrees) {
     ElementEvent = event;
     tvHandler_CallById(list);
   }

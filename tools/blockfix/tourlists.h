@@ -37,9 +37,10 @@ void AddDecls(std::vector<HandlerDecl>& out, const std::vector<int32_t>& extra);
 std::vector<uint8_t> Gui();
 // After the GUI loaded: view heights, and the row records the tables do not preset yet.
 void Preset();
-// The standings lists' button trees (the hub's and the round result's) over the installed
-// tables' rows and markers: created (after a reset), then one pass of all four (event 0
-// input, 1 update) as the frame step runs them around the screen states.
-void CreateStandingsTrees();
+// The standings lists' button trees (the hub's, and the round result's unless `round` is
+// false) over the installed tables' rows and markers: created (after a reset), then one pass
+// of each created tree (event 0 input, 1 update) as the frame step runs them around the
+// screen states.
+void CreateStandingsTrees(bool round = true);
 void RunStandingsTrees(int32_t event);
 }  // namespace blockfix::tourlists
