@@ -144,8 +144,8 @@ struct Standings {
     b->boundaryCount[0] = kBoundary;
     b->pendingCount = 0;
     Pass(kPhaseEnter);
-    // The lists' button trees over the installed tables' rows and markers.
-    tl::CreateStandingsTrees();
+    // The hub list's button trees over the installed tables' rows and markers.
+    tl::CreateStandingsTrees(false);
     contentH = Pan().contentH;
     ok = blockfix::Probes::Word(kStandingsList, kListRows) == kPlayers;
   }

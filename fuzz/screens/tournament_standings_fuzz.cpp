@@ -1,7 +1,7 @@
 // Fuzzes the standings lists (the tab's and the round result's) with any leaderboard:
 // row count, the user's row, boundary count, stage results, names with any bytes, the
 // user's stage, then the enter pass and 30 update passes at fuzzed scroll offsets and
-// presses of rows and tie markers, the hub's rows and markers running their element
+// presses of rows and tie markers, both modules' rows and markers running their element
 // tables' passes around each.
 // Input: one packed Header, then packed Rows until the input ends.
 #include "blockfix/tourlists.h"
@@ -138,21 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t list : {kStandingsList, kRoundStandingsList}) {
     HandlerPhase = kPhaseEnter;
     RunTournamentList(list);
-    // The hub's rows and markers run their tables' passes around the list's; the round
-    // result's have no tables yet.
-    const bool tables = list == kStandingsList;
-    if (tables) CreateStandingsTrees();
+    // Both modules' rows and markers run their tables' passes around the list's.
+    CreateStandingsTrees();
+    const int32_t shift = list == kRoundStandingsList ? kRoundShift : 0;
     HandlerPhase = kPhaseUpdate;
     for (int32_t f = 0; f < kFrames; ++f) {
-      auto* pan = reinterpret_cast<PanZoomState*>(tvHandler_StateAtLeast(kStandPan, 3 + 51) + 3);
+      auto* pan = reinterpret_cast<PanZoomState*>(tvHandler_StateAtLeast(kStandPan + shift, 3 + 51) + 3);
       *pan = SetScrollPosition(*pan, 0, h.scroll[f], 0);
       pan->viewState = h.press[f] & 16 ? 2 : 0;
       const int32_t k = h.press[f] & 7;
-      const int32_t button = h.press[f] & 8 ? Marker(k) + 1 : StandRow(k) + 2;
+      const int32_t button = (h.press[f] & 8 ? Marker(k) + 1 : StandRow(k) + 2) + shift;
       if (int32_t* w = tvButton_Words(button)) w[kBtnClicked] = 1;
-      if (tables) RunStandingsTrees(0);
+      RunStandingsTrees(0);
       RunTournamentList(list);
-      if (tables) RunStandingsTrees(1);
+      RunStandingsTrees(1);
       if (int32_t* w = tvButton_Words(button)) w[kBtnClicked] = 0;
     }
   }

@@ -87,20 +87,57 @@ uint8_t ShapeType(const HandlerDecl& d) {
   return kObjTransform;  // scrollers move their content
 }
 
-ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32_t> holders) {
-  ShapedBlocks out;
-  if (holders.size() != blocks.size()) return out;
-  std::map<int32_t, int32_t> holderOf;  // a block's first id -> its holder
-  std::set<int32_t> holderIds;
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    holderOf[blocks[b].first] = holders[b];
+namespace {
+// The holders' buttons and declarations; holderOf: a block's first id -> its holder.
+void ShaperHolders(std::span<const int32_t> firsts, std::span<const int32_t> holders, ShapedBlocks& out,
+                   std::map<int32_t, int32_t>& holderOf, std::set<int32_t>& holderIds) {
+  for (size_t b = 0; b < firsts.size(); ++b) {
+    holderOf[firsts[b]] = holders[b];
     if (!holderIds.insert(holders[b]).second) continue;
     const TplTable holderTable{"shaper holder", {holders[b], 0, 1}, &kShaperHolderRow, 1};
     tvTpl_BuildDecls(holderTable, out.decls);
     out.rows.push_back({holders[b], kObjTouch, 0, Role::kButton, kShaperCanvas});
   }
+}
+void ShaperShape(ShapedBlocks& out, size_t fromBlocks, const std::map<int32_t, int32_t>& holderOf,
+                 const std::set<int32_t>& holderIds);
+}  // namespace
+
+ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32_t> holders) {
+  ShapedBlocks out;
+  if (holders.size() != blocks.size()) return out;
+  std::map<int32_t, int32_t> holderOf;
+  std::set<int32_t> holderIds;
+  std::vector<int32_t> firsts;
+  for (const TplBlock& b : blocks) firsts.push_back(b.first);
+  ShaperHolders(firsts, holders, out, holderOf, holderIds);
   size_t fromBlocks = out.decls.size();
   out.refused = tvTpl_BuildBlocks(blocks, out.decls);
+  ShaperShape(out, fromBlocks, holderOf, holderIds);
+  return out;
+}
+
+ShapedBlocks ShapeDecls(std::span<const HandlerDecl> decls, std::span<const ShapeRange> ranges) {
+  ShapedBlocks out;
+  std::map<int32_t, int32_t> holderOf;
+  std::set<int32_t> holderIds;
+  std::vector<int32_t> firsts, holders;
+  for (const ShapeRange& r : ranges) firsts.push_back(r.first), holders.push_back(r.holder);
+  ShaperHolders(firsts, holders, out, holderOf, holderIds);
+  size_t fromBlocks = out.decls.size();
+  for (const HandlerDecl& d : decls)
+    for (const ShapeRange& r : ranges)
+      if (d.id >= r.first && d.id <= r.last && !holderIds.count(d.id)) {
+        out.decls.push_back(d);
+        break;
+      }
+  ShaperShape(out, fromBlocks, holderOf, holderIds);
+  return out;
+}
+
+namespace {
+void ShaperShape(ShapedBlocks& out, size_t fromBlocks, const std::map<int32_t, int32_t>& holderOf,
+                 const std::set<int32_t>& holderIds) {
   std::vector<HandlerDecl> sorted(out.decls.begin() + static_cast<std::ptrdiff_t>(fromBlocks), out.decls.end());
   std::sort(sorted.begin(), sorted.end(), [](const HandlerDecl& a, const HandlerDecl& b) { return a.id < b.id; });
 
@@ -186,7 +223,7 @@ ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32
       imageAt.insert(part);
     }
   }
-  return out;
 }
+}  // namespace
 
 }  // namespace blockfix

@@ -31,4 +31,11 @@ struct ShapedBlocks {
 // the holder that stays open across them, as the runtime would walk them.
 ShapedBlocks ShapeBlocks(std::span<const TplBlock> blocks, std::span<const int32_t> holders);
 
+// The same over declarations already built (an installed catalogue's): those whose ids lie
+// in a range, each range under its holder as a block is. refused stays 0.
+struct ShapeRange {
+  int32_t first, last, holder;
+};
+ShapedBlocks ShapeDecls(std::span<const HandlerDecl> decls, std::span<const ShapeRange> ranges);
+
 }  // namespace blockfix

@@ -34,18 +34,24 @@ std::vector<uint8_t> Gui() {
   };
   rows(kPrizeRows, kPrizeStride, kPrizeCount);
   rows(kStandRows, kStandStride, kStandCount);
+  rows(kRoundRows, kStandStride, kStandCount);
   rows(kStageRows, kStageStride, kStageCount);
-  type[kStandMarkers] = kObjNode;
-  for (int32_t k = 0; k < kStandCount; ++k) {
-    const int32_t m = Marker(k);
-    parent[m] = kStandMarkers, type[m] = kObjTransform;
-    parent[m + 1] = m, parent[m + 2] = m + 1, parent[m + 3] = m + 1, parent[m + 4] = m + 3, parent[m + 5] = m + 4;
-    type[m + 1] = type[m + 2] = type[m + 3] = type[m + 4] = kObjNode;
+  // Both standings modules alike: the hub's and the round result's.
+  for (int32_t shift : {0, kRoundShift}) {
+    type[kStandMarkers + shift] = kObjNode;
+    for (int32_t k = 0; k < kStandCount; ++k) {
+      const int32_t m = Marker(k) + shift;
+      parent[m] = kStandMarkers + shift, type[m] = kObjTransform;
+      parent[m + 1] = m, parent[m + 2] = m + 1, parent[m + 3] = m + 1, parent[m + 4] = m + 3, parent[m + 5] = m + 4;
+      type[m + 1] = type[m + 2] = type[m + 3] = type[m + 4] = kObjNode;
+    }
+    // A standings row's parts lie under its button, as the row's face and frames must.
+    for (int32_t k = 0; k < kStandCount; ++k)
+      for (int32_t o = 3; o < kStandStride; ++o)
+        parent[static_cast<size_t>(StandRow(k) + shift + o)] = StandRow(k) + shift + 2;
   }
-  // A standings row's parts lie under its button, as the row's face and frames must.
-  for (int32_t k = 0; k < kStandCount; ++k)
-    for (int32_t o = 3; o < kStandStride; ++o) parent[static_cast<size_t>(StandRow(k) + o)] = StandRow(k) + 2;
   for (int32_t id : {kLine, kStageMarker, kTiePopup}) type[id] = kObjTransform;
+  for (int32_t id : {kLine, kTiePopup}) type[static_cast<size_t>(id + kRoundShift)] = kObjTransform;
   // The standings lists' buttons and elements as the installed tables act on them, so that
   // the button runtime can run their passes: buttons touch areas, faces and frames their
   // kinds; the rest stay texts for the lists' writes.
@@ -53,7 +59,8 @@ std::vector<uint8_t> Gui() {
   std::vector<HandlerDecl> tables;
   tvTpl_BuildBlocks(TournamentBlocks(), tables);
   for (const HandlerDecl& d : tables) {
-    const bool lists = d.id >= kStandRows && d.id <= kStandModuleEnd && (d.id < kTiePopup || d.id >= kStandMarkers);
+    const int32_t hub = d.id >= kRoundRows ? d.id - kRoundShift : d.id;  // the round module's as the hub's
+    const bool lists = hub >= kStandRows && hub <= kStandModuleEnd && (hub < kTiePopup || hub >= kStandMarkers);
     if (!lists || !d.fn) continue;
     const uint8_t shaped = ShapeType(d);
     const bool element = d.fn == tvTpl_Element || d.fn == tvTpl_ElementLayout || d.fn == tvTpl_ElementStandardFit;
@@ -63,9 +70,10 @@ std::vector<uint8_t> Gui() {
   }
   // Row backgrounds and the row prototypes take image colours.
   for (int32_t k = 0; k < kPrizeCount; ++k) type[static_cast<size_t>(PrizeRow(k) + 4)] = kObjImage;
-  for (int32_t k = 0; k < kStandCount; ++k) type[static_cast<size_t>(StandRow(k) + 4)] = kObjImage;
+  for (int32_t k = 0; k < kStandCount; ++k)
+    type[static_cast<size_t>(StandRow(k) + 4)] = type[static_cast<size_t>(RoundRow(k) + 4)] = kObjImage;
   type[132] = type[138] = kObjImage;
-  for (int32_t id : {kPrizeView, kStandView, kStageView}) type[id] = kObjTouch;
+  for (int32_t id : {kPrizeView, kStandView, kRoundView, kStageView}) type[id] = kObjTouch;
   guiwriter::Definition d;
   d.Add(1, -1);
   for (int32_t id = 1; id <= kLastObject; ++id) {
@@ -76,19 +84,22 @@ std::vector<uint8_t> Gui() {
 }
 
 void Preset() {
-  for (int32_t view : {kPrizeView, kStandView, kStageView}) tvPlace_SetHeight(view, kViewHeight);
-  for (int32_t k = 0; k < kStandCount; ++k)
-    for (const TplDefault& d : tourrecord::standings::kRowRecord)
-      Probes::SetWord(StandRow(k), d.word, d.relative ? StandRow(k) + d.value : d.value);
+  for (int32_t view : {kPrizeView, kStandView, kRoundView, kStageView}) tvPlace_SetHeight(view, kViewHeight);
 }
 
-void CreateStandingsTrees() {
-  for (int32_t list : {kStandRows, kStandMarkers}) tvButton_CreateTree(list, 0, 0, 0, 0, 0);
+namespace {
+std::vector<int32_t> g_standingsTrees;  // the lists the last CreateStandingsTrees built
+}  // namespace
+
+void CreateStandingsTrees(bool round) {
+  g_standingsTrees = {kStandRows, kStandMarkers};
+  if (round) g_standingsTrees.insert(g_standingsTrees.end(), {kRoundRows, kRoundMarkers});
+  for (int32_t list : g_standingsTrees) tvButton_CreateTree(list, 0, 0, 0, 0, 0);
 }
 
 void RunStandingsTrees(int32_t event) {
   const int32_t saved = ElementEvent;
-  for (int32_t list : {kStandRows, kStandMarkers}) {
+  for (int32_t list : g_standingsTrees) {
     ElementEvent = event;
     tvHandler_CallById(list);
   }

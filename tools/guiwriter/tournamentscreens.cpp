@@ -55,6 +55,9 @@ constexpr uint32_t kTsBackdropColour = 0xFF1C3A56u, kTsTabColour = 0xFF2E5E86u, 
                    kTsLineColour = 0xFFF2C230u, kTsMarkerColour = 0xFFF2C230u, kTsPlayColour = 0xFF2E9E44u,
                    kTsTextColour = 0xFFFFFFFFu, kTsDimText = 0xFFB0C8E0u;
 
+// The round result's standings module: the hub's, this many ids on.
+constexpr int32_t kTsRoundShift = 987;
+
 struct TsRow {
   int32_t first, last, parent;
   uint8_t type, scriptClass;
@@ -132,10 +135,12 @@ std::vector<TsRow> TsRows() {
     rows.push_back({b + 1, b + 1, b, kTsImage, kTsNoClass});
     rows.push_back({b + 2, b + 2, b, kTsText, kTsElement});
   }
-  // A row: its root, the body the list moves, and the parts the row's block names.
+  // A row: its root, the body the list moves, and the parts the row's block names; the
+  // round result's standings (kTsRoundShift ids on) alike, under its own list.
+  for (int32_t shift : {0, kTsRoundShift})
   for (int32_t k = 0; k < sam::kRows; ++k) {
-    const int32_t r = sam::kFirstRow + sam::kRowStride * k;
-    rows.push_back({r, r, sam::kRowParent, kTsPlain, kTsNoClass});
+    const int32_t r = sam::kFirstRow + sam::kRowStride * k + shift;
+    rows.push_back({r, r, sam::kRowParent + shift, kTsPlain, kTsNoClass});
     rows.push_back({r + sam::kBody, r + sam::kBody, r, kTsXform, kTsNoClass});
     rows.push_back({r + kTsRowLooks + 1, r + sam::kRowStride - 1, r + kTsRowLooks, kTsPlain, kTsNoClass});
     rows.push_back({r + sam::kButton, r + sam::kButton, r + sam::kBody, kTsTouch, kTsButton});
@@ -178,9 +183,10 @@ std::vector<TsRow> TsRows() {
   }
   // A marker: moved node, button with its disc, then the look holding the layered
   // material and its text.
+  for (int32_t shift : {0, kTsRoundShift})
   for (int32_t k = 0; k < sam::kRows; ++k) {
-    const int32_t m = sam::kFirstMarker + sam::kMarkerStride * k;
-    rows.push_back({m, m, sam::kMarkerParent, kTsXform, kTsNoClass});
+    const int32_t m = sam::kFirstMarker + sam::kMarkerStride * k + shift;
+    rows.push_back({m, m, sam::kMarkerParent + shift, kTsXform, kTsNoClass});
     rows.push_back({m + 1, m + 1, m, kTsTouch, kTsButton});
     rows.push_back({m + 2, m + 2, m + 1, kTsImage, kTsNoClass});
     rows.push_back({m + 3, m + 3, m + 1, kTsXform, kTsNoClass});
@@ -225,8 +231,11 @@ bool TsStartsHidden(int32_t id) {
     return (id - prow::kHubFirst) % prow::kStride == 0;
   if (id >= crd::kFirstCard && id < crd::kFirstCard + crd::kCardStride * crd::kCards)
     return (id - crd::kFirstCard) % crd::kCardStride == 0;
-  if (id >= sam::kFirstRow && id <= sam::kLastRowObject) return (id - sam::kFirstRow) % sam::kRowStride == 0;
-  if (id >= sam::kFirstMarker && id <= sam::kLastMarkerObject) return (id - sam::kFirstMarker) % sam::kMarkerStride == 0;
+  for (int32_t shift : {0, kTsRoundShift}) {
+    const int32_t at = id - shift;
+    if (at >= sam::kFirstRow && at <= sam::kLastRowObject) return (at - sam::kFirstRow) % sam::kRowStride == 0;
+    if (at >= sam::kFirstMarker && at <= sam::kLastMarkerObject) return (at - sam::kFirstMarker) % sam::kMarkerStride == 0;
+  }
   for (int32_t hidden : {ts::kCardRoot, kTsTabGroup, kTsHeader, kTsTiePopup, 17443, 17444, kTsLine, 18342, 18382,
                          kTsPrizePage, kTsDetailsRoot})
     if (id == hidden) return true;

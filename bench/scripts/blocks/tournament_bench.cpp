@@ -10,13 +10,13 @@
 namespace {
 
 constexpr int32_t kTbHolder = 16000;  // below every tournament block; none uses it
-constexpr int32_t kTbHubFirst = 17377;
+constexpr int32_t kTbHubFirst = 17377, kTbHubLast = 18400;  // the round result's blocks: tournamentresult_bench
 
 void BM_TournamentHubStillFrame(benchmark::State& state) {
   static std::unique_ptr<blockbench::Run> run = [] {
     std::vector<TplBlock> blocks;
     for (const TplBlock& b : TournamentBlocks())
-      if (b.first >= kTbHubFirst) blocks.push_back(b);
+      if (b.first >= kTbHubFirst && b.last <= kTbHubLast) blocks.push_back(b);
     return blockbench::Load("tournament bench", blocks, kTbHolder);
   }();
   for (auto _ : state) blockbench::Passes(*run);

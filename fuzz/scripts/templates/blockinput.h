@@ -25,6 +25,7 @@
 #include "scripts/templates/templates.h"
 #include "scripts/tournament/tourblocks.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -57,15 +58,20 @@ struct ScreenBlock {
   std::vector<HandlerDecl> decls;  // at the block's own ids
 };
 
-// Every screen block with at least one handler, in the order the lists give them.
+inline std::array<std::span<const TplBlock>, 7> BlockLists() {
+  return {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks()};
+}
+
+// Every screen block with at least one handler, in the order the lists give them. A block's
+// declarations are its range's among its whole list's: a copy group of one block may
+// declare another's ids.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks()}) {
+  for (std::span<const TplBlock> list : BlockLists()) {
+    std::vector<HandlerDecl> all;
+    tvTpl_BuildBlocks(list, all);
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
-      std::vector<HandlerDecl> all;
-      if (b.tables)
-        for (const TplTable& t : b.tables()) tvTpl_BuildDecls(t, all);
       for (const HandlerDecl& d : all)
         if (d.id >= b.first && d.id <= b.last) s.decls.push_back(d);
       if (!s.decls.empty()) out.push_back(std::move(s));

@@ -31,12 +31,24 @@ void PutFloat(std::vector<uint8_t>& out, float v) {
 std::vector<uint8_t> BlockSeed(uint8_t selector, const fzblock::ScreenBlock& block, uint16_t keep) {
   using namespace fzblock;
   constexpr int32_t kHolder = 1;  // any id outside the block; it stands for the root
-  // Shape the block alone: its tables through the library, as the fuzz target installs them.
+  constexpr int32_t kOtherHolder = 2;  // the blocks whose copy groups declare some of its ids
+  // Shape the block alone: its tables through the library, as the fuzz target installs them,
+  // and the tables of other blocks that declare ids of its range, under a holder of their
+  // own so that the block's objects start afresh under kHolder.
   std::vector<TplBlock> source;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks()})
-    for (const TplBlock& b : list)
-      if (b.first == block.first) source.push_back(b);
-  const int32_t holders[] = {kHolder};
+  std::vector<int32_t> holders;
+  for (std::span<const TplBlock> list : BlockLists())
+    for (const TplBlock& b : list) {
+      std::vector<HandlerDecl> decls;
+      if (b.first != block.first && b.tables)
+        for (const TplTable& t : b.tables()) tvTpl_BuildDecls(t, decls);
+      const bool declares = std::any_of(decls.begin(), decls.end(), [&block](const HandlerDecl& d) {
+        return d.id >= block.first && d.id <= block.last;
+      });
+      if (b.first != block.first && !declares) continue;
+      source.push_back(b);
+      holders.push_back(b.first == block.first ? kHolder : kOtherHolder);
+    }
   blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(source, holders);
   std::map<int32_t, const blockfix::ObjectRow*> rows;
   for (const blockfix::ObjectRow& r : shaped.rows)

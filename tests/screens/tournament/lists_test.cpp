@@ -3,6 +3,7 @@
 #include "screens/tournament/lists.h"
 
 #include "HOST/localnotifications.h"
+#include "blockfix/driver.h"
 #include "blockfix/probes.h"
 #include "blockfix/tourlists.h"
 #include "engine/globals.h"
@@ -18,6 +19,7 @@
 #include "gui/ids.h"
 #include "gui/objrecord.h"
 #include "gui/panzoom.h"
+#include "gui/place.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
@@ -438,6 +440,48 @@ TEST_F(Lists, AFirstStageTieWithoutAGameShowsNoMarker) {
   EXPECT_STREQ(tvStr_Text(&copy->name), "player 2");
   EXPECT_EQ(copy->rank, 3);
   EXPECT_EQ(Probes::Word(kPlayerProfilePopup, kProfileSlotWord), 2);
+}
+
+// The round standings (1624) over its rows as the installed tables declare them: a finger's
+// press and release on a row button clicks it through the button runtime, and the list's
+// update pass of that frame hands the row to the profile pop-up (1904).
+TEST_F(Lists, ATappedRoundStandingsRowOpensTheProfileInTheSameFrame) {
+  // The driver takes the engine over: the tours and the board are set again after it.
+  blockfix::Driver driver;
+  tvTour_Reset();
+  tvBackend_Reset();
+  ASSERT_TRUE(driver.Load(Gui(), decls_, {kRoundRows, kRoundMarkers}));
+  Preset();
+  SetUpTours();
+  UserOnStage(0);
+  WriteBoard(5, 0, 2, 1);
+  for (int32_t k = 0; k < kStandCount; ++k) {
+    tvPlace_SetWidth(RoundRow(k) + 2, 300);
+    tvPlace_SetHeight(RoundRow(k) + 2, 120);
+  }
+  EXPECT_EQ(Probes::Word(RoundRow(3), 0), -1) << "the tables' reset presets the round rows";
+  EXPECT_EQ(Probes::Word(RoundRow(3), 10), RoundRow(3) + 2);
+  driver.Create();
+  Run(kRoundStandingsList, kPhaseEnter);
+  int32_t frame = 0, clickedAt = -1, requestedAt = -1;
+  driver.SetBetween([&] {
+    ++frame;
+    Probes::SetWord(kPopupContainerStateId, kHostRequestedPanel, -1);
+    if (blockfix::Driver::Words(RoundRow(2) + 2)[kBtnClicked] && clickedAt < 0) clickedAt = frame;
+    Run(kRoundStandingsList, kPhaseUpdate);
+    if (Probes::Word(kPopupContainerStateId, kHostRequestedPanel) == kPlayerProfilePopup && requestedAt < 0)
+      requestedAt = frame;
+  });
+  driver.Frames(3);
+  ASSERT_TRUE(Visible(RoundRow(2)));
+  ASSERT_EQ(Probes::Word(RoundRow(2), 0), 2);
+  EXPECT_EQ(requestedAt, -1) << "nothing asked before the tap";
+  driver.Tap(RoundRow(2) + 2);
+  ASSERT_GT(clickedAt, 0) << "the tap clicks the row button";
+  EXPECT_EQ(requestedAt, clickedAt);
+  const auto* copy = reinterpret_cast<const TournamentLeaderboardRow*>(
+      tvHandler_StateAtLeast(kPlayerProfilePopup, kProfileSlotWord + 1) + kProfileRowWord);
+  EXPECT_STREQ(tvStr_Text(&copy->name), "player 2");
 }
 
 // Winnings show all 64 bits, the value the tie test compares: two rows equal in their low

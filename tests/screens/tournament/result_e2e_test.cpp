@@ -16,12 +16,14 @@
 #include "net/backend/tournaments.h"
 #include "net/backend/wallet.h"
 #include "screens/tournament/result.h"
+#include "screens/tournament/lists.h"
 #include "screens/tournament/tournament.h"
 #include "testkit/logcapture.h"
 #include "testkit/handlerpass.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -30,13 +32,14 @@ namespace {
 
 namespace fix = datawriter::tourfix;
 constexpr int kBudgetMs = 60'000;
-constexpr int32_t kContinue = 18890, kAdvanceButton = 18682, kInterlude = 1337, kHome = 1118;
+constexpr int32_t kContinue = 18890, kAdvanceButton = 18682, kInterlude = 1337, kHome = 1118, kFirstRoundRow = 18439;
 
 class ResultEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    for (int32_t b : {kContinue, kAdvanceButton, 18589}) rig.extraDecls.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
+    // The stage list's advance button: the game declares no block for it yet.
+    rig.extraDecls.push_back({kAdvanceButton, nullptr, nullptr, kButtonStateWords * 4});
     ASSERT_TRUE(rig.Up(&why)) << why;
     now = static_cast<int64_t>(::time(nullptr));
     start = now - backendpeer::kTournamentFixtureStartedAgo;
@@ -105,6 +108,23 @@ TEST_F(ResultEndToEnd, AQualifyingRoundAdvancesAndCollectsItsPrize) {
   EXPECT_NE(boards.back().rawData.find("\"RoundId\":1002"), std::string::npos) << boards.back().rawData;
 
   Run(kRoundStandings, kPhaseEnter);
+  Run(kRoundStandings, kPhaseUpdate);
+  // The round standings bound to the board on the rows' own records (row object k of the
+  // round's module at 18439 + 17k, its button at +2): each entry from the first visible one
+  // (the list centres the player's) in row object entry mod 8, filled.
+  const int32_t rows = Boards().rowCount[0], first = W(kRoundStandingsList, kListFirst);
+  ASSERT_GT(rows, 0);
+  ASSERT_GE(first, 0);
+  int32_t filled = 0;
+  for (int32_t l = first; l < std::min(rows, first + 8); ++l, ++filled) {
+    SCOPED_TRACE(l);
+    const int32_t row = kFirstRoundRow + 17 * (l % 8);
+    EXPECT_EQ(W(row, 10), row + 2) << "the record from the tables' reset";
+    EXPECT_EQ(W(row, 0), l);
+    EXPECT_EQ(W(row, 12), 0) << "filled";
+    EXPECT_EQ(W(row + 2, 7), l) << "the row button's radio value";
+  }
+  EXPECT_GT(filled, 0);
   EXPECT_EQ(Continue(kRoundStandings), kPrizeScreen);
   Run(kRoundStandings, kPhaseExit);
 

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -421,10 +422,15 @@ TEST(HubTables, ThePlayButtonIgnoresClicksWhileWord2AndTakesThemWithWord3) {
   EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
 }
 
-// 17441 counts once when its tree is built, not on frames or when shown again.
+// 17441 counts once when its tree is built, not on frames or when shown again. The view's
+// table builds the round result's copy too, whose 18428 counts once as well.
 TEST(HubTables, TheViewCountsOneCreationPerBuild) {
   testkit::ErrorCapture errors;
   blockfix::ShapedBlocks s = Shaped(17429);
+  const int32_t counters = static_cast<int32_t>(std::count_if(s.decls.begin(), s.decls.end(), [](const HandlerDecl& d) {
+    return d.id == 17441 || d.id == 17441 + 987;
+  }));
+  ASSERT_EQ(counters, 2);
   int32_t n = 0;
   const HandlerDecl* count = CountElementCreated_Decls(&n);
   s.decls.insert(s.decls.end(), count, count + n);
@@ -434,14 +440,14 @@ TEST(HubTables, TheViewCountsOneCreationPerBuild) {
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created[0], 0);
   driver.Create();
-  EXPECT_EQ(created[0], 1);
+  EXPECT_EQ(created[0], counters);
   const int32_t parent = tvObj_GetParent(17441);
   driver.Frames(10);
   tvObj_Show(parent, 0.0f);
   driver.Frames(2);
   tvObj_Show(parent, 1.0f);
   driver.Frames(10);
-  EXPECT_EQ(created[0], 1);
+  EXPECT_EQ(created[0], counters);
   EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
 }
 

@@ -253,7 +253,6 @@ void tvSampleScreen_Register() {
   if (!tvTpl_BuildDecls(kSampleUnitTable, g_sampleCatalogue)) tvLog_Printf("sample screen: no button unit");
   const std::span<const HandlerDecl> all = GameCatalogue_Build(g_sampleCatalogue);
   g_sampleAll.assign(all.begin(), all.end());
-  TournamentRun_StandInDecls(g_sampleAll);
   Leaderboards_StandInDecls(g_sampleAll);
   Achievements_StandInDecls(g_sampleAll);
   tvHandler_SetCatalogue(g_sampleAll.data(), static_cast<int32_t>(g_sampleAll.size()));

@@ -158,9 +158,3 @@ void TournamentRun_Step() {
   Perform(a, seen);
   if (seen.tab) FollowPan();
 }
-
-void TournamentRun_StandInDecls(std::vector<HandlerDecl>& all) {
-  const bool declared =
-      std::any_of(all.begin(), all.end(), [](const HandlerDecl& d) { return d.id == sample::kBackButton; });
-  if (!declared) all.push_back({sample::kBackButton, nullptr, nullptr, kButtonStateWords * 4u});
-}

@@ -12,9 +12,6 @@
 // channel's board and lets the list settle; then it does nothing more, so that the run's
 // last frame shows the standings. Called once a frame by the front end's stand-in script.
 void TournamentRun_Step();
-// The sample definition's stand-in where the game's element tables declare no block yet:
-// the back button that the card reads. An id already declared is left alone.
-void TournamentRun_StandInDecls(std::vector<HandlerDecl>& all);
 
 namespace tourrun {
 // The run's steps, apart from the game so that they can be driven with what a frame shows.
@@ -55,7 +52,5 @@ constexpr int32_t kLastMarkerObject = kFirstMarker + kMarkerStride * kRows - 1;
 constexpr int32_t kContent = 17438;
 // The card's root, above every object of the card.
 constexpr int32_t kCardRoot = 17377;
-// The tournament screens' back button, which the card reads and no table declares yet.
-constexpr int32_t kBackButton = 18875;
 }  // namespace sample
 }  // namespace tourrun

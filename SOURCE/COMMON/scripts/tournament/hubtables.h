@@ -4,7 +4,8 @@
 #include "scripts/templates/templates.h"
 
 // The tournament hub's tables: the tab bar, the standings module (view, rows, tie-break
-// pop-up and markers) and the footer.
+// pop-up and markers, each a copy group over the hub's module and the round result's) and
+// the footer.
 std::span<const TplTable> TournamentHubTabTables();
 std::span<const TplTable> TournamentStandingsViewTables();
 std::span<const TplTable> TournamentStandingsRowTables();

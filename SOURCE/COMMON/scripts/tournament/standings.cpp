@@ -2,9 +2,12 @@
 #include "scripts/tournament/hubtables.h"
 #include "scripts/tournament/tourrecords.h"
 
-// The standings module (17429-17660): the view's frame and bands, the list of eight rows,
-// the tie-break pop-up and the list of eight tie markers. Every row is an offset from the
-// module's first id, so the result pop-up's copy takes the same rows at its own base.
+#include <array>
+
+// The standings module: the view's frame and bands, the list of eight rows, the tie-break
+// pop-up and the list of eight tie markers. The hub's (17429-17660) and the round result's
+// (18416-18645) are one build: every table is a copy group over both modules, so the two
+// cannot drift apart and each id is installed once.
 namespace standingsmodule {
 
 using namespace tourrecord::standings;
@@ -86,31 +89,46 @@ constexpr TplRow kMarkerRows[] = {
     {kMarkerText, TplKind::kElement, &kMarkerSign, kElementWords},
 };
 
-// One module's tables at its first id.
-template <int32_t kBase>
-struct Module {
-  static constexpr TplTable kView[] = {
-      {"standings view", {kBase, 0, 1}, kViewRows, tvTpl_Count(kViewRows)},
-  };
-  static constexpr TplTable kRows[] = {
-      {"standings list", {kBase, 0, 1}, kListRows, tvTpl_Count(kListRows)},
-      {"standings rows", {kBase + kFirstRow, kRowStride, tourrecord::standings::kRows}, kRowRows,
-       tvTpl_Count(kRowRows)},
-  };
-  static constexpr TplTable kTieBreak[] = {
-      {"tie-break pop-up", {kBase, 0, 1}, kTieBreakRows, tvTpl_Count(kTieBreakRows)},
-  };
-  static constexpr TplTable kMarkers[] = {
-      {"tie marker list", {kBase, 0, 1}, kMarkerListRows, tvTpl_Count(kMarkerListRows)},
-      {"tie markers", {kBase + kFirstMarker, kMarkerStride, tourrecord::standings::kMarkers}, kMarkerRows,
-       tvTpl_Count(kMarkerRows)},
-  };
+// The modules' first ids, and their rows' and markers' objects, copy by copy.
+constexpr int32_t kModules[] = {kHubModule, kResultModule};
+constexpr std::array<int32_t, 2 * kRows> Copies(int32_t first, int32_t stride, int32_t count) {
+  std::array<int32_t, 2 * kRows> out{};
+  for (int32_t m = 0; m < 2; ++m)
+    for (int32_t k = 0; k < count; ++k) out[static_cast<size_t>(m * count + k)] = kModules[m] + first + stride * k;
+  return out;
+}
+static_assert(kRows == kMarkers);
+constexpr auto kRowObjects = Copies(kFirstRow, kRowStride, kRows);
+constexpr auto kMarkerObjects = Copies(kFirstMarker, kMarkerStride, kMarkers);
+template <size_t N>
+constexpr TplGroup At(const int32_t (&bases)[N]) {
+  return {0, 0, 0, bases, static_cast<int32_t>(N)};
+}
+template <size_t N>
+constexpr TplGroup At(const std::array<int32_t, N>& bases) {
+  return {0, 0, 0, bases.data(), static_cast<int32_t>(N)};
+}
+
+constexpr TplTable kView[] = {
+    {"standings view", At(kModules), kViewRows, tvTpl_Count(kViewRows)},
 };
-using Hub = Module<kHubModule>;
+constexpr TplTable kRowTables[] = {
+    {"standings list", At(kModules), kListRows, tvTpl_Count(kListRows)},
+    {"standings rows", At(kRowObjects), kRowRows, tvTpl_Count(kRowRows)},
+};
+constexpr TplTable kTieBreak[] = {
+    {"tie-break pop-up", At(kModules), kTieBreakRows, tvTpl_Count(kTieBreakRows)},
+};
+constexpr TplTable kMarkerTables[] = {
+    {"tie marker list", At(kModules), kMarkerListRows, tvTpl_Count(kMarkerListRows)},
+    {"tie markers", At(kMarkerObjects), kMarkerRows, tvTpl_Count(kMarkerRows)},
+};
 static_assert(kHubModule + kFirstRow == 17452 && kHubModule + kTiePopup == 17588 && kHubModule + kFirstMarker == 17611);
+static_assert(kResultModule + kFirstRow == 18439 && kResultModule + kTiePopup == 18575 &&
+              kResultModule + kFirstMarker == 18598 && kResultModule + kRowList == 18438);
 }  // namespace standingsmodule
 
-std::span<const TplTable> TournamentStandingsViewTables() { return standingsmodule::Hub::kView; }
-std::span<const TplTable> TournamentStandingsRowTables() { return standingsmodule::Hub::kRows; }
-std::span<const TplTable> TournamentTieBreakTables() { return standingsmodule::Hub::kTieBreak; }
-std::span<const TplTable> TournamentTieMarkerTables() { return standingsmodule::Hub::kMarkers; }
+std::span<const TplTable> TournamentStandingsViewTables() { return standingsmodule::kView; }
+std::span<const TplTable> TournamentStandingsRowTables() { return standingsmodule::kRowTables; }
+std::span<const TplTable> TournamentTieBreakTables() { return standingsmodule::kTieBreak; }
+std::span<const TplTable> TournamentTieMarkerTables() { return standingsmodule::kMarkerTables; }

@@ -21,7 +21,13 @@ constexpr TplBlock kTournamentBlocks[] = {
     {"tournament stage list", 18145, 18328, TournamentStageListTables},
     {"tournament stage card", 18329, 18372, TournamentStageCardTables},
     {"hub footer", 18373, 18400, TournamentHubFooterTables},
+    {"round result pop-up", 18401, 18415, TournamentResultPopupTables},
+    // The round result's standings module: its ids are the second copy of the hub's module
+    // tables above, which install both, so this entry names the range and declares nothing.
+    {"round standings", 18416, 18645, nullptr},
+    {"stage banner", 18648, 18680, TournamentStageBannerTables},
     {"stage-results list", 18681, 18862, TournamentStageResultsTables},
+    {"tournament screen parts", 18863, 18897, TournamentScreenPartTables},
 };
 }  // namespace
 

@@ -4,7 +4,9 @@
 #include "scripts/templates/templates.h"
 
 // The tournament screens' element blocks: details, hub, standings and their pop-ups.
-// Every block in id order, for the catalogue, the checks and the benchmarks.
+// Every block in id order, for the catalogue, the checks and the benchmarks. A block's ids
+// may be declared by another block's copy group (the round standings by the hub's
+// standings module): read a block's declarations from the whole list's, by its range.
 std::span<const TplBlock> TournamentBlocks();
 
 // The details screen and the hub's prize page: each a set of template tables over its ids.
@@ -16,3 +18,6 @@ std::span<const TplTable> TournamentRuleIconTables();       // 17013-17062: rule
 std::span<const TplTable> TournamentPrizeListTables();      // 17066-17358: details prize list
 std::span<const TplTable> TournamentEntryCountdownTables(); // 17361-17376: entry button, countdown
 std::span<const TplTable> TournamentHubPrizeTables();       // 17661-18144: hub prize page
+std::span<const TplTable> TournamentResultPopupTables();    // 18401-18415: round result pop-up
+std::span<const TplTable> TournamentStageBannerTables();    // 18648-18680: stage banner
+std::span<const TplTable> TournamentScreenPartTables();     // 18863-18897: back, coins, continue
