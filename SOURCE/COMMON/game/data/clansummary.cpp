@@ -53,8 +53,10 @@ void ParseUserClanInfo(int32_t node) {
     c.joinType = tvDoc_GetChildInt(0, node, "jt");
     c.ownPoints = tvDoc_GetChildInt(0, node, "p");
   }
-  if (c.clanId.length >= 6) c.inClan = 1;
+  if (ClanIdNamesClan(tvStr_Text(&c.clanId))) c.inClan = 1;
 }
+
+bool ClanIdNamesClan(const char* id) { return id && std::strlen(id) >= static_cast<size_t>(kClanIdMinLength); }
 
 OwnClanMemberRow* UserClanMembers() { return static_cast<OwnClanMemberRow*>(tvMem_TrackedBlock(tvUserClan.memberDetails)); }
 ClanBadgeRow* UserClanBadges() { return static_cast<ClanBadgeRow*>(tvMem_TrackedBlock(tvUserClan.badges)); }

@@ -62,6 +62,10 @@ struct UserClanInfo {
 };
 extern UserClanInfo tvUserClan;
 
+// Whether a clan id names a clan: 6 characters or more; a shorter one (empty, "0") is none.
+constexpr int32_t kClanIdMinLength = 6;
+bool ClanIdNamesClan(const char* id);
+
 // Reads a "Clan" object of document slot 0 into the summary; nothing for node -1.
 void ParseUserClanInfo(int32_t node);
 // The record side of forgetting the user's clan: the summary emptied, its look -1, its

@@ -44,7 +44,6 @@ constexpr int32_t kMessageMarkedState = 10;
 constexpr int32_t kSwitchClanBox = 2060, kSwitchStepWord = 12;
 // A chat suspension reaching this far past server time (180 days) is a ban.
 constexpr int32_t kChatBanSeconds = 15552000;
-constexpr int32_t kMinClanIdLength = 6;
 
 // A member's int; fallback when absent (the document store gives -1 for an absent one).
 int32_t ClanInt(int32_t node, const char* name, int32_t fallback = 0) {
@@ -580,7 +579,7 @@ bool ClanChatShareStopped(bool barred, int32_t now) {
 }
 
 bool SameClanId(const char* a, const char* b) {
-  return a && b && strlen(a) >= kMinClanIdLength && strlen(b) >= kMinClanIdLength && strcmp(a, b) == 0;
+  return ClanIdNamesClan(a) && ClanIdNamesClan(b) && strcmp(a, b) == 0;
 }
 
 ClanReplyState* ClanReplies() { return PollerState<ClanReplyState>(kClanReplyPollerId); }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "scripts/menus/menus.h"
+
 // The clan share box (2087): the player's words with a shared replay (kind 0, from the
 // share hub) or a round's scorecard (kind 1, from the clan tournament card), posted into
 // the clan chat.
@@ -20,7 +22,8 @@ enum Word : int32_t {
 };
 constexpr int32_t kRoot = 37388, kTitle = 37398, kField = 37425, kPlaceholder = 37427, kCounter = 37428,
                   kCaption = 37419, kClose = 37400, kSend = 37412, kFieldButton = 37421;
-constexpr int32_t kCardShareButton = 28089, kCardShareLabel = 28096;
+// The scorecard pop-up's share button and its label, which the share marks used.
+constexpr int32_t kCardShareButton = kScorecardShare, kCardShareLabel = kScorecardShareLabel;
 
 // The data of event 76 after a scorecard share: the tournament (its name escaped). A
 // replay's is ShareJson_Build's with "clanchat" as the way it went.

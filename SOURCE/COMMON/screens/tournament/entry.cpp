@@ -27,6 +27,7 @@
 #include "net/backend/replypoll.h"
 #include "net/backend/tournaments.h"
 #include "screens/account/account.h"
+#include "scripts/shop/shop.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/tournament.h"
 #include "screens/tournament/tourshow.h"
@@ -45,11 +46,13 @@ namespace {
 int32_t* Block(int32_t id, int32_t words) { return tvHandler_StateAtLeast(id, static_cast<uint32_t>(words)); }
 
 // ---- RunTournamentEntry (1890) ----
-constexpr int32_t kEntryRoot = 34550, kEntryClose = 34556, kEntryConfirm = 34604;
+// The root, the buttons, the fee label and the timer's record are the element table's.
+constexpr int32_t kEntryRoot = kTourEntryRoot, kEntryClose = kTourEntryClose, kEntryConfirm = kTourEntryEnter;
 constexpr int32_t kDivisionImage = 34565, kTourName = 34566, kTourIcon = 34572, kGamesText = 34574;
-constexpr int32_t kFeeText = 34611, kStageName = 34615;
-constexpr int32_t kStageTimer = 34596, kRoundMarks = 34575, kBadge = 34613, kBadgeShadow = 34569;
-constexpr int32_t kPriceShort = 227, kPriceEnough = 220;
+constexpr int32_t kFeeText = kTourEntryLabel, kStageName = 34615;
+constexpr int32_t kStageTimer = kTourEntryTimer, kRoundMarks = 34575, kBadge = 34613, kBadgeShadow = 34569;
+// A fee the player cannot pay shows in 227; one he can in the label's own colours.
+constexpr int32_t kPriceShort = 227, kPriceEnough = kTourEntryLabelColours;
 // The channel entry flags that the entry and its reply clear; the block may not be there.
 constexpr int32_t kEntryFlagsId = 17386;
 

@@ -41,7 +41,7 @@ constexpr int32_t kPopupHolder = 1734, kPlayerProfile = 1757, kClanProfilePopup 
 constexpr int32_t kClanProfileContextWord = 21, kClanProfileListWord = 10, kClanProfileFromCard = 45;
 constexpr int32_t kTextRounds = 1300, kTextShare = 2387;
 constexpr float kShareAreaHeight = 800.0f, kPlainAreaHeight = 670.0f, kBadgeScale = 0.5f;
-constexpr int32_t kMinPictureId = 3, kMinClanId = 6;
+constexpr int32_t kMinPictureId = 3;
 
 TournamentLeaderboardRow* Row(int32_t* w) { return reinterpret_cast<TournamentLeaderboardRow*>(w + kProfileRowWord); }
 void Close() { LowerScreenTransitionCounts(kPopupContainerStateId, 1); }
@@ -74,7 +74,7 @@ void ShowClan(const int32_t* w) {
   const bool own = w[kOwnWord] != 0;
   auto* r = Row(const_cast<int32_t*>(w));
   const char* id = own ? tvStr_Text(&tvUserClan.clanId) : tvStr_Text(&r->clanId);
-  if (std::strlen(id) < kMinClanId) {
+  if (!ClanIdNamesClan(id)) {
     tvObj_Show(kClanButton, 0.0f);
     return;
   }
@@ -121,7 +121,7 @@ void Enter(int32_t id, int32_t* w) {
   const ClanTournamentScoreView* v = View();
   for (int32_t i = 0; i < 3; ++i) {
     const TournamentStageRow* st = v ? tvTours.stages.Get(v->stageRows[i]) : nullptr;
-    if (st) sb::TextIfText(kTabLabels[i], st->textIdShort);
+    if (st) sb::TextIfText(TabTitle(i), st->textIdShort);
   }
   w[kShownWord] = -1;
   w[kChosenWord] = CurrentRound();

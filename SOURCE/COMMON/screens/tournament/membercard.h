@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "scripts/menus/menus.h"
 
 // The clan tournament member card (1904): a player's picture, name, clan and the rounds of
 // the current clan tournament as tabs over the chosen round's scorecard; another player's
@@ -19,11 +20,13 @@ enum CardWord : int32_t {
 };
 // Objects: the root (a button over the canvas) and its scaled body, then the parts.
 constexpr int32_t kBody = 28014;
-constexpr int32_t kCardShown = 28013, kName = 28020, kClanButton = 28022, kClanBadge = 28025, kClanName = 28026,
-                  kClose = 28028, kProfileButton = 28037, kPicture = 28039, kTabs = 28042, kScorecardParent = 28086,
-                  kRoundsLabel = 28087, kShareArea = 28081, kShareRow = 28088, kShareButton = 28089,
-                  kShareLabel = 28096, kHiddenOnExit = 29031;
-constexpr int32_t kTabLabels[] = {28054, 28066, 28078};
+// The buttons, the tab group and the tabs' titles are the element table's.
+constexpr int32_t kCardShown = kScorecardRoot, kName = 28020, kClanButton = kScorecardClanButton, kClanBadge = 28025,
+                  kClanName = 28026, kClose = kScorecardClose, kProfileButton = kScorecardProfile, kPicture = 28039,
+                  kTabs = kScorecardTabGroup, kScorecardParent = 28086, kRoundsLabel = 28087, kShareArea = 28081,
+                  kShareRow = 28088, kShareButton = kScorecardShare, kShareLabel = kScorecardShareLabel,
+                  kHiddenOnExit = 29031;
+constexpr int32_t TabTitle(int32_t k) { return kScorecardTabBase + k * kScorecardTabStride + kScorecardTabTitle; }
 // The states the card holds while open (parked under the pop-up layer's holder).
 constexpr int32_t kHeldStates[] = {1740, 1756};
 constexpr int32_t kOwnPictureSlot = 0, kPictureSlotFirst = 12, kPictureSlots = 64;

@@ -14,8 +14,6 @@ using tplform::kSpringWords;
 
 // The label follows the owner alone: its parent's showing does not refit it.
 constexpr TplElement kCloseLabel = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
-constexpr TplElement kUnselectedInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kUnselectedOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
 
 constexpr TplRow kSignInCloseRows[] = {
     {35398, TplKind::kElement, &tplform::kLightOuter, kElementWords},
@@ -23,8 +21,8 @@ constexpr TplRow kSignInCloseRows[] = {
     {35400, TplKind::kElement, &kCloseLabel, kElementWords},
     {35401, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {35402, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {35404, TplKind::kElement, &kUnselectedInner, kElementWords},
-    {35405, TplKind::kElement, &kUnselectedOuter, kElementWords},
+    {35404, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {35405, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {35406, TplKind::kElement, &tplform::kShine, kElementWords},
 };
 

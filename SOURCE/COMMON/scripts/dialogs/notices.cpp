@@ -47,15 +47,13 @@ constexpr TplRow kNoticesChallengeRows[] = {
 // the accept button's are the light card's 136 / 137.
 constexpr TplElement kNoticesLaterInner = tplform::Framed(189, 102, TplRef::kOwner, -4, -4, 8, 8);
 constexpr TplElement kNoticesLaterOuter = tplform::Framed(190, 103, TplRef::kOwner, -20, -20, 40, 40);
-constexpr TplElement kNoticesDeclineInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kNoticesDeclineOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
 constexpr TplRow kNoticesChallengeFrames[] = {
     {37739, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {37740, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {37748, TplKind::kElement, &kNoticesLaterInner, kElementWords},
     {37749, TplKind::kElement, &kNoticesLaterOuter, kElementWords},
-    {37757, TplKind::kElement, &kNoticesDeclineInner, kElementWords},
-    {37758, TplKind::kElement, &kNoticesDeclineOuter, kElementWords},
+    {37757, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {37758, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
 };
 
 constexpr TplTable kNoticesTables[] = {

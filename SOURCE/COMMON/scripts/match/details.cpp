@@ -14,18 +14,15 @@ using tplform::kElementWords;
 using tplform::kFaceWords;
 using tplform::kSpringWords;
 
-constexpr TplElement kDetailsImage = tplform::StyledImage(90);
-constexpr TplElement kDetailsFrame182 = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
-
 constexpr TplRow kDetailsRows[] = {
-    {4552, TplKind::kElement, &kDetailsImage, kElementWords},
+    {4552, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {4558, TplKind::kElement, &tplform::kEmpty, kElementWords},  // club name, set by the panel state
     {4568, TplKind::kElement, &tplform::kText208c230, kElementWords},
     {4577, TplKind::kElement, &tplform::kText208c230, kElementWords},
     {4594, TplKind::kElement, &tplform::kText208c230, kElementWords},
     {4596, TplKind::kButton, &tplform::kGroup, kButtonWords},
     {4618, TplKind::kButton, &tplform::kOutsideTap, kButtonWords},
-    {4619, TplKind::kElement, &kDetailsFrame182, kElementWords},
+    {4619, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {4620, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
 };
 

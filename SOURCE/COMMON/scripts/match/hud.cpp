@@ -19,7 +19,6 @@ using tplform::kSpringWords;
 
 // ---- This block's own forms ----------------------------------------------------------
 constexpr TplElement kHudFrame183 = tplform::Framed(183, 90, TplRef::kParent, -4, -4, 8, 8);
-constexpr TplElement kHudFrame182 = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
 constexpr TplElement kHudOwnerFit2 = tplform::Fitted(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
 constexpr TplElement kHudParentFit4In = tplform::Fitted(TplFit::kRect, TplRef::kParent, 4, 4, -8, -8);
 constexpr TplElement kHudParentFit2 = tplform::Fitted(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
@@ -63,7 +62,7 @@ constexpr TplRow kHudPickerRows[] = {
     {5221, TplKind::kElement, &kHudOwnerFit2, kElementWords},
     {5222, TplKind::kElement, &kHudOwnerFit2, kElementWords},
     {5225, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {5226, TplKind::kElement, &kHudFrame182, kElementWords},
+    {5226, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {5227, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {5229, TplKind::kButton, &tplform::kGroup, kButtonWords},  // the cards' parent
     {5464, TplKind::kElement, &tplform::kFrameParent4, kElementWords},

@@ -19,9 +19,6 @@ using tplform::kSpringWords;
 constexpr uint16_t kPanelViewWords = 3 + sizeof(PanZoomState) / 4;
 
 // ---- This block's own forms ----------------------------------------------------------
-constexpr TplElement kPanelFrame182 = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
-constexpr TplElement kPanelBackInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kPanelBackOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
 // The ball button's label: counted when created (the loading screen's count), coloured 230.
 constexpr TplElement kPanelCountedLabel = [] {
   TplElement e{};
@@ -42,14 +39,14 @@ constexpr TplScroll kPanelListView{TplScrollKind::kPanZoom, false, 2000.0f};
 // ---- Table -----------------------------------------------------------------------------
 constexpr TplRow kPanelRows[] = {
     {3639, TplKind::kButton, &tplform::kOutsideTap, kButtonWords},
-    {3640, TplKind::kElement, &kPanelFrame182, kElementWords},
+    {3640, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {3641, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     // Back button: the panel state reads its clicked word.
     {3644, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {3645, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {3646, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {3648, TplKind::kElement, &kPanelBackInner, kElementWords},
-    {3649, TplKind::kElement, &kPanelBackOuter, kElementWords},
+    {3648, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {3649, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     // Ball button: a light card whose parts sit one id later than the assembly's.
     {3652, TplKind::kButton, &tplform::kListPush, kButtonWords},
     {3653, TplKind::kPress, &tplform::kSpring, kSpringWords},

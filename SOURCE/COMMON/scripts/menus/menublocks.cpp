@@ -10,6 +10,7 @@ constexpr TplBlock kMenuBlocks[] = {
     {"home offer and reminder pop-ups", 27706, 27780, MenuHomePopupTables},
     {"home top bar", 27781, 27849, MenuTopBarTables},
     {"main menu bar and modal pop-up layer", 27850, 28011, MenuBarTables},
+    {"tournament scorecard pop-up", 28013, 28096, MenuScorecardTables},
 };
 }  // namespace
 

@@ -110,11 +110,9 @@ constexpr TplTable kSlotTables[] = {
 };
 
 // ---- Play panel (32512-32534) ----------------------------------------------------------
-constexpr TplElement kPanelPlate = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
-constexpr TplElement kPlayCaption = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 
 constexpr TplRow kPlayPanelRows[] = {
-    {32512, TplKind::kElement, &kPanelPlate, kElementWords},
+    {32512, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {32513, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {32515, TplKind::kElement, &tplform::kEmpty, kElementWords},  // par text
     {32518, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
@@ -130,7 +128,7 @@ constexpr TplRow kPlayPanelRows[] = {
     {32531, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {32532, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {32533, TplKind::kElement, &tplform::kShine, kElementWords},
-    {32534, TplKind::kElement, &kPlayCaption, kElementWords},
+    {32534, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 
 constexpr TplTable kPlayPanelTables[] = {

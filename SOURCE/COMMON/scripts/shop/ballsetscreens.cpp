@@ -15,12 +15,7 @@ using tplform::kFaceWords;
 using tplform::kSpringWords;
 
 // ---- Forms both share --------------------------------------------------------------------
-constexpr TplElement kPlate182 = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
 constexpr TplElement kText221 = tplform::Styled(208, 221);
-constexpr TplElement kCloseInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kCloseOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
-constexpr TplElement kPanelStyle = tplform::StyledImage(90);
-constexpr TplElement kSelectCaption = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplElement kOwnerGlow = tplform::Framed(168, 91, TplRef::kOwner, -20, -20, 40, 40);
 
 // A purchase row by offset from its row item: the button, its dimming spring, face and
@@ -67,18 +62,18 @@ constexpr TplRow kPerkRowRows[] = {
 // ---- The ball-set screen (32750-32921) ----------------------------------------------
 constexpr TplRow kScreenRows[] = {
     {kBallSetScreenRoot, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {32754, TplKind::kElement, &kPlate182, kElementWords},
+    {32754, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {32755, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {32757, TplKind::kElement, &kText221, kElementWords},
     {32759, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {32760, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {32761, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {32763, TplKind::kElement, &kCloseInner, kElementWords},
-    {32764, TplKind::kElement, &kCloseOuter, kElementWords},
+    {32763, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {32764, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {32765, TplKind::kElement, &tplform::kShine, kElementWords},
-    {32768, TplKind::kElement, &kPanelStyle, kElementWords},
+    {32768, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {kBallSetScreenRowGroup, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {32844, TplKind::kElement, &kPanelStyle, kElementWords},
+    {32844, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {32846, TplKind::kButton, &tplform::kGroup, kButtonWords},  // the perk buttons' group
     {32883, TplKind::kElement, &bagform::kCardParentFit1, kElementWords},
     {32885, TplKind::kElement, &bagform::kCardParentClip, kElementWords},
@@ -94,7 +89,7 @@ constexpr TplRow kScreenRows[] = {
     {32897, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {32898, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {32899, TplKind::kElement, &tplform::kShine, kElementWords},
-    {32900, TplKind::kElement, &kSelectCaption, kElementWords},
+    {32900, TplKind::kElement, &tplform::kLightCaption, kElementWords},
     {32901, TplKind::kElement, &kText221, kElementWords},
     {32913, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
     {32914, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
@@ -111,13 +106,13 @@ constexpr TplTable kScreenTables[] = {
 // ---- The in-match pop-up: panel and title (32922-32935) -----------------------------
 constexpr TplRow kPopupTopRows[] = {
     {kBallSetPopupRoot, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {32926, TplKind::kElement, &kPlate182, kElementWords},
+    {32926, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {32927, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {32929, TplKind::kElement, &kText221, kElementWords},
     {32931, TplKind::kButton, &tplform::kPushBack, kButtonWords},  // the upper close button
     {32932, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {32933, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {32935, TplKind::kElement, &kCloseInner, kElementWords},
+    {32935, TplKind::kElement, &tplform::kDarkInner, kElementWords},
 };
 constexpr TplTable kPopupTopTables[] = {
     {"ball-set pop-up panel", {}, kPopupTopRows, tvTpl_Count(kPopupTopRows)},
@@ -126,16 +121,16 @@ constexpr TplTable kPopupTopTables[] = {
 // ---- The in-match pop-up's elements (32936-33098) -----------------------------------
 constexpr TplElement kLowerCloseInner = tplform::Framed(146, 90, TplRef::kOwner, -4, -4, 8, 8);
 constexpr TplRow kPopupRows[] = {
-    {32936, TplKind::kElement, &kCloseOuter, kElementWords},
+    {32936, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {32937, TplKind::kElement, &tplform::kShine, kElementWords},
     {32940, TplKind::kButton, &tplform::kPushBack, kButtonWords},  // the lower close button
     {32941, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {32942, TplKind::kPress, &tplform::kFace, kFaceWords},
     {32944, TplKind::kElement, &kLowerCloseInner, kElementWords},
     {32945, TplKind::kElement, &kOwnerGlow, kElementWords},
-    {32948, TplKind::kElement, &kPanelStyle, kElementWords},
+    {32948, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {kBallSetPopupRowGroup, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {33017, TplKind::kElement, &kPanelStyle, kElementWords},
+    {33017, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33019, TplKind::kButton, &tplform::kGroup, kButtonWords},  // the perk buttons' group
     {33053, TplKind::kElement, &bagform::kCardParentFit1, kElementWords},
     {33055, TplKind::kElement, &bagform::kCardParentClip, kElementWords},
@@ -151,7 +146,7 @@ constexpr TplRow kPopupRows[] = {
     {33067, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {33068, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {33069, TplKind::kElement, &tplform::kShine, kElementWords},
-    {33070, TplKind::kElement, &kSelectCaption, kElementWords},
+    {33070, TplKind::kElement, &tplform::kLightCaption, kElementWords},
     {33071, TplKind::kElement, &kText221, kElementWords},
     {33077, TplKind::kElement, &tplform::kEmpty, kElementWords},  // gem balance
     {33090, TplKind::kElement, &tplform::kFrameParent4, kElementWords},

@@ -12,9 +12,6 @@ using tplform::kElementWords;
 using tplform::kFaceWords;
 using tplform::kSpringWords;
 
-// The panel's inner frame, light.
-constexpr TplElement kPanelInner = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
-constexpr TplElement kImage90 = tplform::StyledImage(90);
 constexpr TplElement kBonusText = tplform::Styled(208, 225);
 // A content row's two backgrounds by rarity: epic 158 / 159, rare 155 / 156, common 152 / 153.
 constexpr TplElement kEpicInner = tplform::Framed(158, 110, TplRef::kParent, -2, -2, 4, 4);
@@ -23,10 +20,6 @@ constexpr TplElement kRareInner = tplform::Framed(155, 110, TplRef::kParent, -2,
 constexpr TplElement kRareOuter = tplform::Framed(156, 111, TplRef::kParent, -10, -10, 20, 20);
 constexpr TplElement kCommonInner = tplform::Framed(152, 110, TplRef::kParent, -2, -2, 4, 4);
 constexpr TplElement kCommonOuter = tplform::Framed(153, 111, TplRef::kParent, -10, -10, 20, 20);
-// The close button's dark frames round the owner.
-constexpr TplElement kCloseInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kCloseOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
-constexpr TplElement kCaption = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplButton kInfoPush{2433, 2452};
 
 // The close button by offset from its id: the same in both pop-ups.
@@ -34,8 +27,8 @@ constexpr TplRow kCloseButton[] = {
     {0, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {1, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {2, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {4, TplKind::kElement, &kCloseInner, kElementWords},
-    {5, TplKind::kElement, &kCloseOuter, kElementWords},
+    {4, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {5, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {6, TplKind::kElement, &tplform::kShine, kElementWords},
 };
 
@@ -46,32 +39,32 @@ constexpr TplRow kInfoButton[] = {
     {1, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {2, TplKind::kPress, &tplform::kFace, kFaceWords},
     {4, TplKind::kElement, &tplform::kEmpty, kElementWords},
-    {5, TplKind::kElement, &kCaption, kElementWords},
+    {5, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 constexpr int32_t kInfoButtons[] = {33123, 33143, 33169, 33181, 33193};
 
 constexpr TplRow kPurchaseRows[] = {
     {33099, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {33103, TplKind::kElement, &kPanelInner, kElementWords},
+    {33103, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {33104, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     // The second layout: heading, the epic, rare and random card rows, the two ball rows.
-    {33107, TplKind::kElement, &kImage90, kElementWords},
+    {33107, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33108, TplKind::kElement, &tplform::kText208, kElementWords},
-    {33110, TplKind::kElement, &kImage90, kElementWords},
+    {33110, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33114, TplKind::kElement, &kEpicInner, kElementWords},
     {33115, TplKind::kElement, &kEpicOuter, kElementWords},
     {33118, TplKind::kElement, &kEpicInner, kElementWords},
     {33119, TplKind::kElement, &kEpicOuter, kElementWords},
     {33120, TplKind::kElement, &tplform::kText208, kElementWords},
     {33121, TplKind::kElement, &kBonusText, kElementWords},
-    {33130, TplKind::kElement, &kImage90, kElementWords},
+    {33130, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33134, TplKind::kElement, &kRareInner, kElementWords},
     {33135, TplKind::kElement, &kRareOuter, kElementWords},
     {33138, TplKind::kElement, &kRareInner, kElementWords},
     {33139, TplKind::kElement, &kRareOuter, kElementWords},
     {33140, TplKind::kElement, &tplform::kText208, kElementWords},
     {33141, TplKind::kElement, &kBonusText, kElementWords},
-    {33150, TplKind::kElement, &kImage90, kElementWords},
+    {33150, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33155, TplKind::kElement, &kEpicInner, kElementWords},
     {33156, TplKind::kElement, &kEpicOuter, kElementWords},
     {33159, TplKind::kElement, &kRareInner, kElementWords},
@@ -82,15 +75,15 @@ constexpr TplRow kPurchaseRows[] = {
     {33165, TplKind::kElement, &tplform::kText208, kElementWords},
     {33166, TplKind::kElement, &kBonusText, kElementWords},
     {33167, TplKind::kElement, &tplform::kText208, kElementWords},
-    {33176, TplKind::kElement, &kImage90, kElementWords},
+    {33176, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33178, TplKind::kElement, &tplform::kText208, kElementWords},
     {33179, TplKind::kElement, &kBonusText, kElementWords},
     {33187, TplKind::kElement, &tplform::kText208, kElementWords},
-    {33189, TplKind::kElement, &kImage90, kElementWords},
+    {33189, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33191, TplKind::kElement, &tplform::kText208, kElementWords},
     {33199, TplKind::kElement, &tplform::kText208, kElementWords},
     // The first layout: summary, epic and rare card rows, the two ball rows.
-    {33202, TplKind::kElement, &kImage90, kElementWords},
+    {33202, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33207, TplKind::kElement, &kEpicInner, kElementWords},
     {33208, TplKind::kElement, &kEpicOuter, kElementWords},
     {33211, TplKind::kElement, &kRareInner, kElementWords},
@@ -100,7 +93,7 @@ constexpr TplRow kPurchaseRows[] = {
     {33216, TplKind::kElement, &tplform::kText208, kElementWords},
     {33217, TplKind::kElement, &kBonusText, kElementWords},
     {33218, TplKind::kElement, &tplform::kText208, kElementWords},
-    {33220, TplKind::kElement, &kImage90, kElementWords},
+    {33220, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33221, TplKind::kElement, &tplform::kText208, kElementWords},
     {33226, TplKind::kElement, &kEpicInner, kElementWords},
     {33227, TplKind::kElement, &kEpicOuter, kElementWords},
@@ -114,9 +107,9 @@ constexpr TplRow kPurchaseRows[] = {
     {33243, TplKind::kElement, &kRareOuter, kElementWords},
     {33244, TplKind::kElement, &tplform::kText208, kElementWords},
     {33245, TplKind::kElement, &kBonusText, kElementWords},
-    {33247, TplKind::kElement, &kImage90, kElementWords},
+    {33247, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33249, TplKind::kElement, &tplform::kText208, kElementWords},
-    {33251, TplKind::kElement, &kImage90, kElementWords},
+    {33251, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33253, TplKind::kElement, &tplform::kText208, kElementWords},
     // Title, place line, subtitle; the buy button with the price as its caption.
     {33267, TplKind::kElement, &tplform::kText208, kElementWords},
@@ -128,7 +121,7 @@ constexpr TplRow kPurchaseRows[] = {
     {33276, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {33277, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {33278, TplKind::kElement, &tplform::kShine, kElementWords},
-    {33279, TplKind::kElement, &kCaption, kElementWords},
+    {33279, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 
 constexpr TplTable kPurchaseTables[] = {
@@ -146,7 +139,7 @@ constexpr TplRow kWonBoxRows[] = {
     {33480, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
     {33481, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     // The card summary, the epic and rare card rows, the ball row.
-    {33484, TplKind::kElement, &kImage90, kElementWords},
+    {33484, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33488, TplKind::kElement, &kCommonInner, kElementWords},
     {33489, TplKind::kElement, &kCommonOuter, kElementWords},
     {33492, TplKind::kElement, &kCommonInner, kElementWords},
@@ -154,7 +147,7 @@ constexpr TplRow kWonBoxRows[] = {
     {33494, TplKind::kElement, &tplform::kText208, kElementWords},
     {33495, TplKind::kElement, &kBonusText, kElementWords},
     {33496, TplKind::kElement, &tplform::kText208, kElementWords},
-    {33498, TplKind::kElement, &kImage90, kElementWords},
+    {33498, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33499, TplKind::kElement, &tplform::kText208, kElementWords},
     {33504, TplKind::kElement, &kEpicInner, kElementWords},
     {33505, TplKind::kElement, &kEpicOuter, kElementWords},
@@ -168,7 +161,7 @@ constexpr TplRow kWonBoxRows[] = {
     {33521, TplKind::kElement, &kRareOuter, kElementWords},
     {33522, TplKind::kElement, &tplform::kText208, kElementWords},
     {33523, TplKind::kElement, &kBonusText, kElementWords},
-    {33525, TplKind::kElement, &kImage90, kElementWords},
+    {33525, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {33529, TplKind::kElement, &tplform::kText208, kElementWords},
     // Arena and type names; the unlock button, its duration; the open-now button, its price.
     {33543, TplKind::kElement, &tplform::kText208, kElementWords},

@@ -61,15 +61,12 @@ constexpr TplRow kBundleContentRows[] = {
 };
 
 // The close button (dark frames) and the buy button (light frames, the price label).
-constexpr TplElement kBundleCloseInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kBundleCloseOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
-constexpr TplElement kBundlePriceLabel = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplRow kBundleButtonRows[] = {
     {kBundleOfferClose, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {30539, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {30540, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {30542, TplKind::kElement, &kBundleCloseInner, kElementWords},
-    {30543, TplKind::kElement, &kBundleCloseOuter, kElementWords},
+    {30542, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {30543, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {30544, TplKind::kElement, &tplform::kShine, kElementWords},
     {kBundleOfferBuy, TplKind::kButton, &tplform::kPush, kButtonWords},
     {30548, TplKind::kPress, &tplform::kSpring, kSpringWords},
@@ -77,7 +74,7 @@ constexpr TplRow kBundleButtonRows[] = {
     {30551, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {30552, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {30553, TplKind::kElement, &tplform::kShine, kElementWords},
-    {30554, TplKind::kElement, &kBundlePriceLabel, kElementWords},
+    {30554, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 
 constexpr TplTable kBundleOfferTables[] = {

@@ -20,7 +20,6 @@ using namespace clubform;
 constexpr TplElement kCardTypeText = tplform::FittedText(208, 221, TplRef::kParent, 8, 12, -16, -24);
 constexpr TplElement kText208c221 = tplform::Styled(208, 221);
 // The price and the club button's captions refit with their parents too (full gate).
-constexpr TplElement kPriceCaption = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplElement kClubCaption = tplform::FittedText(208, 221, TplRef::kOwner, 20, 10, -40, -20);
 
 // The card 33304: its record's parts by offset from the card.
@@ -43,7 +42,7 @@ constexpr TplRow kOfferRows[] = {
     {33293, TplKind::kPress, &tplform::kFace, kFaceWords},
     {33295, TplKind::kElement, &kCloseEdge, kElementWords},
     {33296, TplKind::kElement, &kCloseEdge, kElementWords},
-    {33300, TplKind::kElement, &kCardPlate, kElementWords},
+    {33300, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {33301, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     // The card.
     clubcard::RecordRow(kShopOfferCard, kOfferCard),
@@ -80,7 +79,7 @@ constexpr TplRow kOfferRows[] = {
     {33461, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {33462, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {33463, TplKind::kElement, &tplform::kShine, kElementWords},
-    {33464, TplKind::kElement, &kPriceCaption, kElementWords},
+    {33464, TplKind::kElement, &tplform::kLightCaption, kElementWords},
     {33465, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {33467, TplKind::kButton, &kPushClick, kButtonWords},
     {33468, TplKind::kPress, &tplform::kSpring, kSpringWords},

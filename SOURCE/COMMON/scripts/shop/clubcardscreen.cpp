@@ -20,7 +20,6 @@ using tplform::kSpringWords;
 constexpr TplValue kColumn{TplValueKind::kCentreTwoRows};
 constexpr TplValue kHalfGap{TplValueKind::kGapOffset};
 constexpr TplElement kPlate183 = tplform::Framed(183, 90, TplRef::kParent, -4, -4, 8, 8);
-constexpr TplElement kPlate182 = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
 constexpr TplElement kOwnerFit2 = tplform::Fitted(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
 constexpr TplButton kActionButton{2433, 2452};
 // The action caption refits under the full gate, unlike the cards' labels.
@@ -60,7 +59,7 @@ constexpr TplRow kHeaderRows[] = {
     {32548, TplKind::kPress, &tplform::kFace, kFaceWords},
     {32550, TplKind::kElement, &kOwnerFit2, kElementWords},
     {32551, TplKind::kElement, &kOwnerFit2, kElementWords},
-    {32555, TplKind::kElement, &kPlate182, kElementWords},
+    {32555, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {32556, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {32560, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
     {32562, TplKind::kElement, &tplform::kLinkedGrandparent, kElementWords},

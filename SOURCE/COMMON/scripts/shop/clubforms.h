@@ -47,7 +47,6 @@ inline constexpr TplValue kGapOffset{TplValueKind::kGapOffset};
 inline constexpr TplValue kBar{TplValueKind::kSegmentBar};
 inline constexpr TplButton kPushClick{2433, 2452};
 inline constexpr TplElement kPanelInner = tplform::Framed(183, 90, TplRef::kParent, -4, -4, 8, 8);
-inline constexpr TplElement kCardPlate = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
 inline constexpr TplElement kCloseEdge = tplform::Fitted(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
 inline constexpr TplElement kGainText = tplform::Styled(-1, 219);
 }  // namespace clubform

@@ -21,7 +21,6 @@ using tplform::kSpringWords;
 using namespace clubform;
 
 constexpr TplValue kHalfScreenY{TplValueKind::kHalfScreenY};
-constexpr TplElement kIconPlate = tplform::Framed(-1, 90, TplRef::kGrandparent, -4, -4, 8, 8);
 // Button captions here refit when their parent appears as well (the full gate).
 constexpr TplElement kPriceCaption = tplform::Fitted(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplElement kCaption220 = tplform::FittedText(-1, 220, TplRef::kOwner, 20, 10, -40, -20);
@@ -92,8 +91,8 @@ constexpr TplRow kHeaderRows[] = {
     {33684, TplKind::kPress, &tplform::kFace, kFaceWords},
     {33686, TplKind::kElement, &kCloseEdge, kElementWords},
     {33687, TplKind::kElement, &kCloseEdge, kElementWords},
-    {33691, TplKind::kElement, &kCardPlate, kElementWords},
-    {33693, TplKind::kElement, &kIconPlate, kElementWords},
+    {33691, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
+    {33693, TplKind::kElement, &tplform::kFrameGrandparent4, kElementWords},
     {33694, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {33698, TplKind::kElement, &tplform::kFrameParent4, kElementWords},
     {33700, TplKind::kElement, &tplform::kLinkedGrandparent, kElementWords},
@@ -201,7 +200,7 @@ constexpr TplRow kUpgradePopupRows[] = {
     {34097, TplKind::kPress, &tplform::kFace, kFaceWords},
     {34099, TplKind::kElement, &kCloseEdge, kElementWords},
     {34100, TplKind::kElement, &kCloseEdge, kElementWords},
-    {34104, TplKind::kElement, &kCardPlate, kElementWords},
+    {34104, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {34105, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {34140, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {34149, TplKind::kElement, &tplform::kEmpty, kElementWords},

@@ -14,20 +14,16 @@ using tplform::kElementWords;
 using tplform::kFaceWords;
 using tplform::kSpringWords;
 
-constexpr TplElement kSetPlate = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
-constexpr TplElement kSetBackInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kSetBackOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
-
 constexpr TplRow kSetHeaderRows[] = {
     {kClubSetRoot, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {31019, TplKind::kElement, &kSetPlate, kElementWords},
+    {31019, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {31020, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {31022, TplKind::kElement, &tplform::kEmpty, kElementWords},  // title
     {kClubSetBack, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {31025, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {31026, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {31028, TplKind::kElement, &kSetBackInner, kElementWords},
-    {31029, TplKind::kElement, &kSetBackOuter, kElementWords},
+    {31028, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {31029, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {31030, TplKind::kElement, &tplform::kShine, kElementWords},
     {kClubSetCardRow, TplKind::kButton, &tplform::kGroup, kButtonWords},
 };

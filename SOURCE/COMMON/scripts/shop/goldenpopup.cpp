@@ -16,8 +16,6 @@ using tplform::kSpringWords;
 // refits in the input pass too.
 constexpr TplElement kGoldenPictureForm =
     tplform::LinkedFitted(TplRef::kParent, TplRef::kGrandparent, TplPass::kEveryPass);
-constexpr TplElement kGoldenPopupCloseInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kGoldenPopupCloseOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
 constexpr TplElement kGoldenPopupText = tplform::Styled(208, 220);
 constexpr TplRow kGoldenPopupRows[] = {
     {kGoldenPopupRoot, TplKind::kButton, &tplform::kGroup, kButtonWords},
@@ -30,8 +28,8 @@ constexpr TplRow kGoldenPopupRows[] = {
     {34438, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {34439, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {34440, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {34442, TplKind::kElement, &kGoldenPopupCloseInner, kElementWords},
-    {34443, TplKind::kElement, &kGoldenPopupCloseOuter, kElementWords},
+    {34442, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {34443, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {34444, TplKind::kElement, &tplform::kShine, kElementWords},
     {34447, TplKind::kButton, &tplform::kPushSound, kButtonWords},
     {34448, TplKind::kPress, &tplform::kSpring, kSpringWords},

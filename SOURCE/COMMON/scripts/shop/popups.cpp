@@ -32,15 +32,11 @@ constexpr TplElement kPopupShadow = PopupShadow();
 constexpr TplPress kPopupLift{TplPressKind::kSpringY, 0.0f, 8.0f};
 constexpr TplElement kPopupCap = tplform::Fitted(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
 constexpr TplElement kPopupCaption = tplform::Fitted(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
-constexpr TplElement kPopupCaptionStyled = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplElement kPopupCaption209 = tplform::FittedText(209, 230, TplRef::kOwner, 20, 10, -40, -20);
 // Titles and messages.
 constexpr TplElement kPopupMessage = tplform::Styled(209, 235);
 constexpr TplElement kPopupText221 = tplform::Styled(208, 221);
 constexpr TplElement kPopupText222 = tplform::Styled(208, 222);
-// The close-style button's frames round the owner (the dark ones of 144 / 145).
-constexpr TplElement kPopupCloseInner = tplform::Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
-constexpr TplElement kPopupCloseOuter = tplform::Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
 
 // ---- 33576-33603: the message box ----
 constexpr TplRow kMessageBoxRows[] = {
@@ -60,8 +56,8 @@ constexpr TplRow kMessageBoxRows[] = {
     {33597, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {33598, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {33599, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {33601, TplKind::kElement, &kPopupCloseInner, kElementWords},
-    {33602, TplKind::kElement, &kPopupCloseOuter, kElementWords},
+    {33601, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {33602, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {33603, TplKind::kElement, &tplform::kShine, kElementWords},
 };
 
@@ -77,12 +73,12 @@ constexpr TplRow kTwoButtonRows[] = {
     {33618, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {33619, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {33620, TplKind::kElement, &tplform::kShine, kElementWords},
-    {33621, TplKind::kElement, &kPopupCaptionStyled, kElementWords},
+    {33621, TplKind::kElement, &tplform::kLightCaption, kElementWords},
     {33623, TplKind::kButton, &tplform::kPushBack, kButtonWords},
     {33624, TplKind::kPress, &tplform::kSpring, kSpringWords},
     {33625, TplKind::kPress, &tplform::kFace, kFaceWords},
-    {33627, TplKind::kElement, &kPopupCloseInner, kElementWords},
-    {33628, TplKind::kElement, &kPopupCloseOuter, kElementWords},
+    {33627, TplKind::kElement, &tplform::kDarkInner, kElementWords},
+    {33628, TplKind::kElement, &tplform::kDarkOuter, kElementWords},
     {33629, TplKind::kElement, &tplform::kShine, kElementWords},
 };
 
@@ -105,7 +101,7 @@ constexpr TplRow kConnectionRows[] = {
     {33647, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {33648, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {33649, TplKind::kElement, &tplform::kShine, kElementWords},
-    {33650, TplKind::kElement, &kPopupCaptionStyled, kElementWords},
+    {33650, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 constexpr TplTable kConnectionTables[] = {
     {"connection error pop-up", {}, kConnectionRows, static_cast<int32_t>(std::size(kConnectionRows))},

@@ -21,7 +21,6 @@ constexpr clubcard::Part kRevealTileParts[] = {
 };
 constexpr auto kRevealTileRecord = clubcard::Record(kRevealTileParts);
 
-constexpr TplElement kRevealStyle90 = tplform::StyledImage(90);
 constexpr TplElement kRevealText219 = tplform::Styled(-1, 219);
 // The count text refits when its button is new or it appears, not when the button moves.
 constexpr TplElement kRevealCountText =
@@ -36,7 +35,7 @@ constexpr TplElement kRevealGlowC = tplform::Framed(159, 111, TplRef::kParent, -
 
 constexpr TplRow kRevealRows[] = {
     {kRevealRoot, TplKind::kButton, &tplform::kGroup, kButtonWords},
-    {30565, TplKind::kElement, &kRevealStyle90, kElementWords},
+    {30565, TplKind::kElement, &tplform::kImageStyle90, kElementWords},
     {30570, TplKind::kElement, &bagform::kCardParentFit1, kElementWords},
     {30571, TplKind::kElement, &bagform::kCardParentFit1, kElementWords},
     {30574, TplKind::kElement, &bagform::kCardBarShine, kElementWords},

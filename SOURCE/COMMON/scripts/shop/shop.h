@@ -3,6 +3,7 @@
 #include <span>
 
 #include "scripts/templates/templates.h"
+#include "scripts/templates/tplforms.h"
 
 // The shop, equipment and login screens' element blocks: each a set of template tables
 // over its ids.
@@ -27,6 +28,7 @@ constexpr int32_t kShopUpgradePopupCard = 34108;
 std::span<const TplTable> ShopUpgradeScreenTables(); // 34184-34422: club upgrade screen
 std::span<const TplTable> ShopGoldenPopupTables();   // 34423-34454: golden shot pop-up
 constexpr int32_t kShopUpgradeCard = 34358;
+std::span<const TplTable> ShopTourEntryTables();     // 34550-34625: tournament entry pop-up
 
 std::span<const TplTable> ShopBundleOfferTables();   // 30429-30554: bundle offer pop-up
 std::span<const TplTable> ShopRewardRevealTables();  // 30555-30708: reward reveal
@@ -51,6 +53,14 @@ constexpr int32_t kBallSetScreenRoot = 32750, kBallSetScreenRowGroup = 32776, kB
 constexpr int32_t kBallSetPopupRoot = 32922, kBallSetPopupRowGroup = 32949, kBallSetPopupFirstRow = 32950;
 constexpr int32_t kBallSetRowStride = 22, kBallSetPerkStride = 7;
 constexpr uint16_t kBallSetRowItemWords = 9;
+
+// The tournament entry pop-up: its root, the close and enter buttons, the enter button's
+// label (its fee, which the pop-up recolours when the player cannot pay it) and the round
+// timer's record (ring, time text, glow).
+constexpr int32_t kTourEntryRoot = 34550, kTourEntryClose = 34556, kTourEntryEnter = 34604,
+                  kTourEntryLabel = kTourEntryEnter + 7, kTourEntryTimer = 34596;
+// The label's own colours, before the pop-up recolours it.
+inline constexpr int16_t kTourEntryLabelColours = tplform::kLightCaption.look.textColours;
 
 // Every block above in id order, for the catalogue, the checks and the benchmarks.
 std::span<const TplBlock> ShopBlocks();

@@ -28,6 +28,7 @@ constexpr TplBlock kShopBlocks[] = {
     {"club upgrade pop-up", 34084, 34183, ShopUpgradePopupTables},
     {"club upgrade screen", 34184, 34422, ShopUpgradeScreenTables},
     {"golden shot pop-up", 34423, 34454, ShopGoldenPopupTables},
+    {"tournament entry pop-up", 34550, 34625, ShopTourEntryTables},
 };
 }  // namespace
 

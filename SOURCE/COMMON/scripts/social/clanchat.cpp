@@ -24,7 +24,6 @@ constexpr TplElement kChatClipIn4 = tplform::Fitted(TplFit::kClip, TplRef::kOwne
 constexpr TplElement kChatClipOwner = tplform::Fitted(TplFit::kClip, TplRef::kOwner, 0, 0, 0, 0);
 constexpr TplElement kChatOwnerFit2 = tplform::Fitted(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
 constexpr TplElement kChatOwnerFill = tplform::Fitted(TplFit::kRect, TplRef::kOwner, 0, 0, 0, 0);
-constexpr TplElement kChatPanelFrame = tplform::Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
 constexpr TplElement kChatAreaFrame = tplform::Framed(-1, 90, TplRef::kParent, -2, -2, 4, 4);
 constexpr TplElement kChatStatus = tplform::FittedText(-1, -1, TplRef::kOwner, 32, 32, -64, -64);
 constexpr TplElement kChatBubbleText = tplform::FittedText(-1, -1, TplRef::kParent, 8, 8, -16, -16);
@@ -40,7 +39,6 @@ constexpr TplDefault kChatJustShown[] = {{2, false, 1}};  // a plain row gets no
 constexpr TplElement kChatRowBubble90 = tplform::Framed(-1, 90, TplRef::kOwner, -2, -2, 4, 4);
 constexpr TplElement kChatRowBubble91 = tplform::Framed(-1, 91, TplRef::kOwner, -2, -2, 4, 4);
 constexpr TplElement kChatRowHeading = tplform::Styled(210);
-constexpr TplElement kChatRowCardPanel = tplform::StyledImage(90);  // sized by the list driver only
 
 // ---- Row record ------------------------------------------------------------------------
 // ChatRowState (49 words): 0 the message slot shown (-1 none), 1-37 and 39-46 the row's
@@ -63,7 +61,7 @@ constexpr TplRow kChatWindowRows[] = {
     {6459, TplKind::kElement, &kChatClipIn4, kElementWords},
     {6460, TplKind::kElement, &kChatOwnerFit2, kElementWords},
     {6469, TplKind::kButton, &tplform::kPush, kButtonWords},  // panel
-    {6470, TplKind::kElement, &kChatPanelFrame, kElementWords},
+    {6470, TplKind::kElement, &tplform::kPlateParent4, kElementWords},
     {6471, TplKind::kElement, &tplform::kGlowParent20, kElementWords},
     {6473, TplKind::kButton, &tplform::kPush, kButtonWords},  // message area
     {6474, TplKind::kElement, &kChatAreaFrame, kElementWords},
@@ -125,7 +123,7 @@ constexpr TplRow kChatRowRows[] = {
     {32, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {38, TplKind::kElement, &tplform::kText208c230, kElementWords},
     {39, TplKind::kElement, &kChatRowHeading, kElementWords},
-    {42, TplKind::kElement, &kChatRowCardPanel, kElementWords},
+    {42, TplKind::kElement, &tplform::kImageStyle90, kElementWords},  // sized by the list driver only
     {43, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {49, TplKind::kElement, &tplform::kEmpty, kElementWords},
     {51, TplKind::kButton, &kChatListPushSound, kButtonWords},  // kind-8 information

@@ -122,7 +122,6 @@ constexpr TplElement kPicture = tplform::LinkedFitted(TplRef::kParent, TplRef::k
 constexpr TplElement kText231 = tplform::Styled(208, 231);
 constexpr TplElement kText226 = tplform::Styled(208, 226);
 // The large button's label refits under the full gate.
-constexpr TplElement kButtonLabel = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 
 // ---- Store panels: 11077 + 107k, three; nothing fills or shows them ----------------------------
 constexpr TplRow kStorePanelRows[] = {
@@ -145,7 +144,7 @@ constexpr TplRow kStorePanelRows[] = {
     {103, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {104, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {105, TplKind::kElement, &tplform::kShine, kElementWords},
-    {106, TplKind::kElement, &kButtonLabel, kElementWords},
+    {106, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 constexpr int32_t kStorePanelBase = 11077, kStorePanelStride = 107, kStorePanelContent = 23;
 constexpr int32_t kStorePanelRowBases[] = {
@@ -188,7 +187,7 @@ constexpr TplRow kPageRows[] = {
     {114, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {115, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {116, TplKind::kElement, &tplform::kShine, kElementWords},
-    {117, TplKind::kElement, &kButtonLabel, kElementWords},
+    {117, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 constexpr int32_t kPageBase = 11423, kPageStride = 118, kPageContent = 17;
 constexpr int32_t kPageRowBases[] = {

@@ -85,12 +85,20 @@ inline constexpr TplElement kGlowParent20B = Framed(168, 104, TplRef::kParent, -
 inline constexpr TplElement kLinkedParent = Linked(TplRef::kParent);
 inline constexpr TplElement kLinkedGrandparent = Linked(TplRef::kGrandparent);
 inline constexpr TplElement kText208 = Styled(208);
+inline constexpr TplElement kImageStyle90 = StyledImage(90);
+// A panel's plate 4 units round its parent in colours 182, and an unlit frame round the
+// grandparent (a picture's holder).
+inline constexpr TplElement kPlateParent4 = Framed(182, 90, TplRef::kParent, -4, -4, 8, 8);
+inline constexpr TplElement kFrameGrandparent4 = Framed(-1, 90, TplRef::kGrandparent, -4, -4, 8, 8);
 inline constexpr TplElement kText208c230 = Styled(208, 230);
 
 // Card button frames round the owner: inner, outer glow and the half-height shine.
 inline constexpr TplElement kLightInner = Framed(136, 102, TplRef::kOwner, -4, -4, 8, 8);
 inline constexpr TplElement kLightOuter = Framed(137, 103, TplRef::kOwner, -20, -20, 40, 40);
 inline constexpr TplElement kShine = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20, TplHeight::kHalfOwner);
+// The dark frames of close and back buttons.
+inline constexpr TplElement kDarkInner = Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8);
+inline constexpr TplElement kDarkOuter = Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
 inline constexpr TplElement kSmallInner = Framed(139, 102, TplRef::kOwner, -4, -4, 8, 8);
 inline constexpr TplElement kSmallOuter = Framed(140, 103, TplRef::kOwner, -20, -20, 40, 40);
 inline constexpr TplElement kLargeInner = Framed(139, 106, TplRef::kOwner, -8, -8, 16, 16);
@@ -103,6 +111,8 @@ inline constexpr TplElement kContinueLabel = FittedText(208, 220, TplRef::kOwner
 // Labels: the text box inset in the owner under the owner gate.
 inline constexpr TplElement kLightLabel = FittedText(208, 220, TplRef::kOwner, 16, 16, -32, -32, TplGate::kOwner);
 inline constexpr TplElement kCardLabel = FittedText(208, 221, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
+// A caption that also refits when its own parent is shown again (the full gate).
+inline constexpr TplElement kLightCaption = FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 inline constexpr TplElement kPlainLabel = FittedText(-1, -1, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
 
 // ---- Assemblies: rows by offset from the button's id b ------------------------------
@@ -144,6 +154,22 @@ inline constexpr TplRow kLightCardButton[] = {
     {5, TplKind::kElement, &kLightOuter, kElementWords},
     {6, TplKind::kElement, &kShine, kElementWords},
     {7, TplKind::kElement, &kLightLabel, kElementWords},
+};
+// A close button: back behaviour, dark frames and the shine, no label.
+inline constexpr TplRow kCloseButton[] = {
+    {0, TplKind::kButton, &kPushBack, kButtonWords},
+    kPushButton[1], kPushButton[2],
+    {4, TplKind::kElement, &kDarkInner, kElementWords},
+    {5, TplKind::kElement, &kDarkOuter, kElementWords},
+    {6, TplKind::kElement, &kShine, kElementWords},
+};
+// The light button with its caption under the full gate.
+inline constexpr TplRow kLightCaptionButton[] = {
+    kPushButton[0], kPushButton[1], kPushButton[2],
+    {4, TplKind::kElement, &kLightInner, kElementWords},
+    {5, TplKind::kElement, &kLightOuter, kElementWords},
+    {6, TplKind::kElement, &kShine, kElementWords},
+    {7, TplKind::kElement, &kLightCaption, kElementWords},
 };
 
 // A badge or bar that stretches to its content (its count text's width).

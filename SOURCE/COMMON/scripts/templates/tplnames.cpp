@@ -155,7 +155,7 @@ constexpr TplName kTplNames[] = {
     {221, "KineticScroller", "", TplKind::kScroll, "kKineticY, extent"},
     {221, "SwitchKnobElement", "", TplKind::kScroll, "kSwitchKnob, knob width"},
     {221, "KnobFollowerElement", "", TplKind::kMotion, "kFollowX target knob"},
-    {221, "GrowingTabButton", "", TplKind::kButton, "behaviour 2433, grow kAnimate 128..160"},
+    {221, "GrowingTabButton", "", TplKind::kButton, "behaviour 2433, grow kSnapWhenNew 128..160"},
     {221, "SelectedOnlyElement", "", TplKind::kElement, "show kOwnerSelected"},
     {221, "UnselectedOnlyElement", "", TplKind::kElement, "show kOwnerUnselected"},
     {221, "SelectionColouredText", "", TplKind::kElement, "text style 208, kTextBox 16, 8, -32, -48, kColours"},

@@ -41,7 +41,7 @@ constexpr TplRow kEntryRows[] = {
     {17366, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {17367, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {17368, TplKind::kElement, &tplform::kShine, kElementWords},
-    {17369, TplKind::kElement, &kCaption220, kElementWords},
+    {17369, TplKind::kElement, &tplform::kLightCaption, kElementWords},
     tourrecord::RecordRow(countdown::kDetailsGroup, countdown::kWords, countdown::kDetailsRecord),
     {17376, TplKind::kElement, &tplform::kText208, kElementWords},
 };

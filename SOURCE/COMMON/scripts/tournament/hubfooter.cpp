@@ -23,13 +23,12 @@ constexpr TplRow kFooterRows[] = {
     {18400, TplKind::kElement, &tplform::kEmpty, kElementWords},
 };
 // The play and rules buttons: their labels refit under the full gate.
-constexpr TplElement kPageLabel = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
 constexpr TplRow kPageButtonRows[] = {
     tplform::kPushButton[0], tplform::kPushButton[1], tplform::kPushButton[2],
     {4, TplKind::kElement, &tplform::kLightInner, kElementWords},
     {5, TplKind::kElement, &tplform::kLightOuter, kElementWords},
     {6, TplKind::kElement, &tplform::kShine, kElementWords},
-    {7, TplKind::kElement, &kPageLabel, kElementWords},
+    {7, TplKind::kElement, &tplform::kLightCaption, kElementWords},
 };
 constexpr int32_t kPlayButton = 18383, kRulesButton = 18392;
 

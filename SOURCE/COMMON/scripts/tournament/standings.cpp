@@ -24,7 +24,6 @@ constexpr TplElement kCounted = [] {
   e.look.countCreated = true;
   return e;
 }();
-constexpr TplElement kBand = tplform::StyledImage(90);
 constexpr TplRow kViewRows[] = {
     {2, TplKind::kElement, &tplform::kEmpty, kElementWords},  // column headers
     {3, TplKind::kElement, &tplform::kEmpty, kElementWords},
@@ -34,8 +33,8 @@ constexpr TplRow kViewRows[] = {
     {kNotice, TplKind::kElement, &kNoticeText, kElementWords},
     {kPanView, TplKind::kScroll, &kListView, tourrecord::kPanWords},
     {12, TplKind::kElement, &kCounted, kElementWords},
-    {14, TplKind::kElement, &kBand, kElementWords},  // above the cut
-    {15, TplKind::kElement, &kBand, kElementWords},  // below it
+    {14, TplKind::kElement, &tplform::kImageStyle90, kElementWords},  // above the cut
+    {15, TplKind::kElement, &tplform::kImageStyle90, kElementWords},  // below it
     {20, TplKind::kElement, &tplform::kText208, kElementWords},  // cut caption
     {21, TplKind::kElement, &tplform::kText208, kElementWords},  // cut detail
 };

@@ -17,8 +17,7 @@ inline constexpr TplElement kText221 = tplform::Styled(208, 221);
 inline constexpr TplElement kOwnerFrame4 = tplform::Framed(-1, 90, TplRef::kOwner, -4, -4, 8, 8);
 inline constexpr TplElement kOwnerFrame20 = tplform::Framed(-1, 91, TplRef::kOwner, -20, -20, 40, 40);
 inline constexpr TplElement kOwnerGlow20 = tplform::Framed(168, 91, TplRef::kOwner, -20, -20, 40, 40);
-// Push button captions: the text box inset 20 / 10 in the owner, colours 220.
-inline constexpr TplElement kCaption220 = tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20);
+// A push button's caption, inset 20 / 10 in the owner, colours 220, under the owner gate.
 inline constexpr TplElement kCaption220Owner =
     tplform::FittedText(208, 220, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner);
 // A frame's text inset 32 on every side.
