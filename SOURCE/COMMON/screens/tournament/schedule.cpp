@@ -147,7 +147,8 @@ void ShowTournamentStageTimer(int32_t group, int32_t stageId, int32_t force, int
   int32_t k = 0;
   while (k < stages && c->stages[k][0] != stageId) ++k;
   if (k == stages) {
-    tvLog_Printf("Stage timer: stage %d is not on channel %d", stageId, channel);
+    // Told when the timer is filled; the refreshes of every pass after stay quiet.
+    if (force) tvLog_Printf("Stage timer: stage %d is not on channel %d", stageId, channel);
     return;
   }
   const bool lastStage = k == stages - 1;

@@ -4,6 +4,9 @@
 #include "scripts/tournament/stagetables.h"
 
 namespace {
+// A block whose ids another block's copy groups install: it names its range only.
+std::span<const TplTable> NoTables() { return {}; }
+
 constexpr TplBlock kTournamentBlocks[] = {
     {"tournament rules panel", 16587, 16658, TournamentRulesPanelTables},
     {"tournament details frame and carousel", 16659, 16862, TournamentCarouselTables},
@@ -24,7 +27,7 @@ constexpr TplBlock kTournamentBlocks[] = {
     {"round result pop-up", 18401, 18415, TournamentResultPopupTables},
     // The round result's standings module: its ids are the second copy of the hub's module
     // tables above, which install both, so this entry names the range and declares nothing.
-    {"round standings", 18416, 18645, nullptr},
+    {"round standings", 18416, 18645, NoTables},
     {"stage banner", 18648, 18680, TournamentStageBannerTables},
     {"stage-results list", 18681, 18862, TournamentStageResultsTables},
     {"tournament screen parts", 18863, 18897, TournamentScreenPartTables},
