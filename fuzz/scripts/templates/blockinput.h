@@ -22,6 +22,7 @@
 #include "scripts/shop/shop.h"
 #include "scripts/social/social.h"
 #include "scripts/store/store.h"
+#include "scripts/replays_divisions_clansearch/rdcblocks.h"
 #include "scripts/templates/templates.h"
 #include "scripts/tournament/tourblocks.h"
 
@@ -60,7 +61,7 @@ struct ScreenBlock {
 // Every screen block with at least one handler, in the order the lists give them.
 inline std::vector<ScreenBlock> ScreenBlocks() {
   std::vector<ScreenBlock> out;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks()}) {
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks(), ReplaysDivisionsBlocks()}) {
     for (const TplBlock& b : list) {
       ScreenBlock s{b.name, b.first, b.last, {}};
       std::vector<HandlerDecl> all;

@@ -33,7 +33,7 @@ std::vector<uint8_t> BlockSeed(uint8_t selector, const fzblock::ScreenBlock& blo
   constexpr int32_t kHolder = 1;  // any id outside the block; it stands for the root
   // Shape the block alone: its tables through the library, as the fuzz target installs them.
   std::vector<TplBlock> source;
-  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks()})
+  for (std::span<const TplBlock> list : {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks(), ReplaysDivisionsBlocks()})
     for (const TplBlock& b : list)
       if (b.first == block.first) source.push_back(b);
   const int32_t holders[] = {kHolder};
