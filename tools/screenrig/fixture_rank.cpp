@@ -80,16 +80,11 @@ std::vector<ObjectRow> Rows() {
   rows.push_back({.id = 22582, .type = kPlain, .parent = 22436});
   return rows;
 }
-// The roots and buttons whose button blocks the panels count on and the screens read
-// (their element handlers come with the GUI's generated blocks).
-constexpr int32_t kBlocks[] = {22223, 22388, 22402, 22427, 22435, 22574};
 }  // namespace rankfix
 
 std::span<const blockfix::ObjectRow> Fixture_Rank() {
   static const std::vector<blockfix::ObjectRow> rows = rankfix::Rows();
   return rows;
 }
-
-std::span<const int32_t> Fixture_RankBlocks() { return rankfix::kBlocks; }
 
 }  // namespace screenrig
