@@ -52,6 +52,8 @@ std::vector<ObjectRow> Rows() {
   rows.push_back({.id = 22388, .type = kTouch, .parent = 22224, .role = Role::kButton, .rect = {0, 0, 300, 100}});
   rows.push_back({.id = 22395, .type = kText, .parent = 22388});
   rows.push_back({.id = 22396, .type = kPlain, .parent = 22224});
+  rows.push_back({.id = 22397, .type = kMaterial, .parent = 22396});  // the season countdown's icon and text
+  rows.push_back({.id = 22401, .type = kText, .parent = 22396});
   // The points pop-up.
   rows.push_back({.id = 22402, .type = kTouch, .parent = 0, .role = Role::kButton, .rect = {0, 0, 640, 1136}});
   rows.push_back({.id = 22403, .type = kXform, .parent = 22402});

@@ -141,6 +141,10 @@ TEST_F(RankScreens, LeagueClimbFromNineToOneTellsTheOvertakenInOrder) {
   // Three banners and four zone backgrounds for 1/4/20/5.
   for (int32_t id : {22238, 22242, 22246, 22233, 22234, 22235, 22236}) EXPECT_TRUE(rig.Shown(id)) << id;
   EXPECT_EQ(rig.Text(22386), "text 0");  // the division's Name text (0 in this table)
+  // The season countdown is drawn into the group's text while the screen updates.
+  Boards().leagueIntervalEnds = Rig::Now() + 2 * 86400;
+  rig.Frames(2);
+  EXPECT_EQ(rig.Text(22401).rfind("text 903", 0), 0u) << rig.Text(22401);
 }
 
 TEST_F(RankScreens, FriendsPassedAreToldLowestRankedFirstWithTheNameEscaped) {
