@@ -8,6 +8,8 @@
 #include "blockfix/fromtable.h"
 #include "blockfix/listed.h"
 #include "blockfix/minigui.h"
+#include "blockfix/shaper.h"
+#include "blockfix/tapround.h"
 
 #include "engine/handler.h"
 #include "gui/button.h"
@@ -509,6 +511,25 @@ TEST(ResultTables, EachScreenRunsAHundredFramesOfTapsWithoutARuntimeError) {
     EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
     EXPECT_FALSE(log.Contains("button runtime"));
     EXPECT_EQ(driver.ResetFromScribbled(block.decls), "") << "the reset restores every default";
+  }
+}
+
+// The blocks as the benchmark and the fuzzer's seeds shape them from their rows alone (the
+// entry screen's fixed mask included): the tap round runs clean and resets to the defaults.
+TEST(ResultTables, EachBlockShapedFromItsRowsRunsTheTapRound) {
+  for (const TplBlock& b : ReplaysDivisionsBlocks()) {
+    SCOPED_TRACE(b.name);
+    const TplBlock one[] = {b};
+    const int32_t holders[] = {b.first - 1};
+    const blockfix::ShapedBlocks shaped = blockfix::ShapeBlocks(one, holders);
+    ASSERT_EQ(shaped.refused, 0);
+    Driver driver;
+    const blockfix::TapRound round = blockfix::RunTapRound(driver, shaped, b.first - 1);
+    ASSERT_TRUE(round.loaded);
+    EXPECT_EQ(round.defaults, "");
+    EXPECT_EQ(blockfix::ClickFaults(round, true), "");
+    EXPECT_TRUE(round.errors.empty()) << testing::PrintToString(round.errors);
+    EXPECT_EQ(round.reset, "");
   }
 }
 
