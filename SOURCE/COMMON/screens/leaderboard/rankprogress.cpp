@@ -78,7 +78,8 @@ constexpr RowShape kLeagueRows = {sr::kFirst, sr::kStride, sr::kWords, sr::kPosi
 constexpr RowShape kTournamentRows = {rr::kFirst, rr::kStride, rr::kWords, rr::kPosition, rr::kName, rr::kSecondLine,
                                       rr::kBadge, rr::kScore, rr::kCount, rr::kOwnFrame, rr::kPicture, rr::kRowButton,
                                       -1, -1, -1};
-constexpr int32_t kRowShown = 0;
+constexpr int32_t kRowShown = sr::kShown;
+static_assert(rr::kShown == kRowShown, "both lists keep the shown entry in word 0");
 // The part a record word names; 0 for none.
 int32_t Part(const int32_t* row, int32_t word) { return word > 0 ? row[word] : 0; }
 

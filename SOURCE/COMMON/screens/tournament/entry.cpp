@@ -205,8 +205,9 @@ void RunTournamentNotice(int32_t id, const void*) {
 }
 
 // ---- The entry confirmation screen (1339) ----
-constexpr int32_t kConfirmInput = rdcrecord::kEntryRoot, kConfirmIcon = rdcrecord::kEntryPicture, kConfirmBanner = 22645, kConfirmName = 22654,
-                  kConfirmDivision = 22653, kConfirmButton = rdcrecord::kEntryContinue;
+constexpr int32_t kConfirmInput = rdcrecord::kEntryRoot, kConfirmIcon = rdcrecord::kEntryPicture,
+                  kConfirmBanner = 22645, kConfirmName = 22654, kConfirmDivision = 22653,
+                  kConfirmButton = rdcrecord::kEntryContinue;
 // The top bar's and the tab bar's covered counts.
 constexpr int32_t kCurrencyBar = 1715, kTabBar = 1716, kBarCovered = 31;
 constexpr int32_t kStandingsTab = 1599;
