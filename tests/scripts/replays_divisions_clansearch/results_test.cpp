@@ -505,8 +505,11 @@ TEST(ResultTables, EachScreenRunsAHundredFramesOfTapsWithoutARuntimeError) {
     // The push and close buttons click; the roots and list containers never do.
     for (int32_t b : buttons) {
       const int32_t behaviour = Driver::Words(b)[kBtnBehaviour];
-      if (behaviour == 2433 || behaviour == 2442) EXPECT_GT(clicks[b], 0) << b;
-      if (behaviour == 2429) EXPECT_EQ(clicks[b], 0) << b;
+      if (behaviour == 2433 || behaviour == 2442) {
+        EXPECT_GT(clicks[b], 0) << b;
+      } else if (behaviour == 2429) {
+        EXPECT_EQ(clicks[b], 0) << b;
+      }
     }
     EXPECT_TRUE(errors.Codes().empty()) << "runtime error " << errors.Last();
     EXPECT_FALSE(log.Contains("button runtime"));
