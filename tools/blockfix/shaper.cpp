@@ -45,6 +45,14 @@ int32_t ShaperMaskDepth(const HandlerDecl& d) {
   }
 }
 
+// The fixed object an image's mask names (0: none).
+int32_t ShaperFixedMask(const HandlerDecl& d) {
+  if (!d.params || (d.fn != tvTpl_Element && d.fn != tvTpl_ElementLayout && d.fn != tvTpl_ElementStandardFit))
+    return 0;
+  const TplTarget& mask = static_cast<const TplElement*>(d.params)->look.mask;
+  return mask.ref == TplRef::kFixed ? mask.id : 0;
+}
+
 }  // namespace
 
 uint8_t ShapeType(const HandlerDecl& d) {
@@ -192,6 +200,7 @@ void ShaperShape(ShapedBlocks& out, size_t fromBlocks, const std::map<int32_t, i
         underImage.insert(d.id);
       }
       if (depth == -2) image(d.id - 2, content);
+      if (const int32_t fixed = ShaperFixedMask(d); fixed > 0) image(fixed, content);
       if (type == kObjImage) imageAt.insert(d.id);
       // A row without an element's three words is an object the runtime must not run.
       if (d.stateBytes < 12) row.role = Role::kPlain;

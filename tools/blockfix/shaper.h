@@ -11,7 +11,8 @@
 // seeds over whatever tables a block has: every button a touch area under the holder,
 // every element under the last button before it (or under that button's first
 // transform, its content, so that parents and grandparents exist), typed by what its
-// template acts on; a stat bar's parts are images under its frame. Everything is shown.
+// template acts on; a stat bar's parts are images under its frame, and so is a fixed mask
+// an image names. Everything is shown.
 namespace blockfix {
 
 // The object type a declaration's template acts on (touch area, transform, face

@@ -52,6 +52,8 @@ std::vector<ObjectRow> Rows() {
   rows.push_back({.id = 22388, .type = kTouch, .parent = 22224, .role = Role::kButton, .rect = {0, 0, 300, 100}});
   rows.push_back({.id = 22395, .type = kText, .parent = 22388});
   rows.push_back({.id = 22396, .type = kPlain, .parent = 22224});
+  rows.push_back({.id = 22397, .type = kMaterial, .parent = 22396});  // the season countdown's icon and text
+  rows.push_back({.id = 22401, .type = kText, .parent = 22396});
   // The points pop-up.
   rows.push_back({.id = 22402, .type = kTouch, .parent = 0, .role = Role::kButton, .rect = {0, 0, 640, 1136}});
   rows.push_back({.id = 22403, .type = kXform, .parent = 22402});
@@ -80,16 +82,11 @@ std::vector<ObjectRow> Rows() {
   rows.push_back({.id = 22582, .type = kPlain, .parent = 22436});
   return rows;
 }
-// The roots and buttons whose button blocks the panels count on and the screens read
-// (their element handlers come with the GUI's generated blocks).
-constexpr int32_t kBlocks[] = {22223, 22388, 22402, 22427, 22435, 22574};
 }  // namespace rankfix
 
 std::span<const blockfix::ObjectRow> Fixture_Rank() {
   static const std::vector<blockfix::ObjectRow> rows = rankfix::Rows();
   return rows;
 }
-
-std::span<const int32_t> Fixture_RankBlocks() { return rankfix::kBlocks; }
 
 }  // namespace screenrig

@@ -49,7 +49,7 @@ constexpr ObjectRow kRows[] = {
     {.id = 37864, .type = kTouch, .role = Role::kButton, .rect = {0, 0, 200, 80}},
     {.id = 37870, .type = kText},
 };
-constexpr int32_t kBlockIds[] = {22038, 22616, 22626, 37864};
+constexpr int32_t kBlockIds[] = {22038, 37864};
 }  // namespace tourpopupsfix
 std::span<const blockfix::ObjectRow> Fixture_TourPopups() { return tourpopupsfix::kRows; }
 std::span<const int32_t> Fixture_TourPopupsBlocks() { return tourpopupsfix::kBlockIds; }

@@ -45,7 +45,6 @@ std::span<const char* const> Fixture_BundleTextures();
 std::span<const int32_t> Fixture_BundleBlocks();
 // The rank screens after a match (fixture_rank.cpp).
 std::span<const blockfix::ObjectRow> Fixture_Rank();
-std::span<const int32_t> Fixture_RankBlocks();
 // The events hub's screens and the debug menu (fixture_eventshub.cpp).
 std::span<const blockfix::ObjectRow> Fixture_EventsHub();
 std::span<const char* const> Fixture_EventsHubTextures();

@@ -276,7 +276,7 @@ bool Rig::Start() {
       decls_.push_back({id, nullptr, nullptr, kStandInBytes, id == 1716 ? RigLayoutDefaults : nullptr});
   for (int32_t id : kObjects)
     if (!Declared(decls_, id)) decls_.push_back({id, nullptr, nullptr, kStandInBytes});
-  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks, Fixture_RankBlocks,
+  for (auto blocks : {Fixture_ClanSearchBlocks, Fixture_ClanProfileBlocks, Fixture_ClanCreateBlocks, Fixture_BundleBlocks,
                       Fixture_EventsHubBlocks, Fixture_LeagueResultsBlocks, Fixture_EventsBlocks,
                       Fixture_SettingsBlocks, Fixture_RenameBlocks, Fixture_ProfileBlocks, Fixture_BadgeBlocks,
                       Fixture_ClanEditBlocks, Fixture_ClanLeagueBlocks, Fixture_ClanSeasonBlocks, Fixture_ToursBlocks,

@@ -19,6 +19,7 @@
 #include "scripts/dialogs/dialogs.h"
 #include "scripts/match/matchblocks.h"
 #include "scripts/menus/menus.h"
+#include "scripts/replays_divisions_clansearch/rdcblocks.h"
 #include "scripts/shop/shop.h"
 #include "scripts/social/social.h"
 #include "scripts/store/store.h"
@@ -58,8 +59,9 @@ struct ScreenBlock {
   std::vector<HandlerDecl> decls;  // at the block's own ids
 };
 
-inline std::array<std::span<const TplBlock>, 7> BlockLists() {
-  return {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(), ShopBlocks(), StoreBlocks(), TournamentBlocks()};
+inline std::array<std::span<const TplBlock>, 8> BlockLists() {
+  return {MatchBlocks(), DialogBlocks(), SocialBlocks(), MenuBlocks(),
+          ShopBlocks(), StoreBlocks(), TournamentBlocks(), ReplaysDivisionsBlocks()};
 }
 
 // Every screen block with at least one handler, in the order the lists give them. A block's

@@ -40,9 +40,6 @@ constexpr int32_t kFriendsContinue = 22388;
 class RankEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The roots and buttons whose blocks the generated element handlers will declare.
-    for (int32_t b : {22223, 22388, 22402, 22427, 22435, 22574})
-      rig.extraDecls.push_back({b, nullptr, nullptr, kButtonStateWords * 4});
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
     // Before the match the user is 9th of 30 in the league and 4th of 5 friends; after it

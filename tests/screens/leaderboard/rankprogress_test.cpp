@@ -10,11 +10,14 @@
 #include "game/data/globalvalues.h"
 #include "game/data/tours.h"
 #include "game/data/user.h"
+#include "gui/appear.h"
 #include "gui/gametext.h"
 #include "gui/gui.h"
 #include "gui/objrecord.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
+#include "render/pic.h"
+#include "render/profilepic.h"
 #include "screens/leaderboard/leaderboard.h"
 #include "screens/leaderboard/rankprogress.h"
 
@@ -138,6 +141,10 @@ TEST_F(RankScreens, LeagueClimbFromNineToOneTellsTheOvertakenInOrder) {
   // Three banners and four zone backgrounds for 1/4/20/5.
   for (int32_t id : {22238, 22242, 22246, 22233, 22234, 22235, 22236}) EXPECT_TRUE(rig.Shown(id)) << id;
   EXPECT_EQ(rig.Text(22386), "text 0");  // the division's Name text (0 in this table)
+  // The season countdown is drawn into the group's text while the screen updates.
+  Boards().leagueIntervalEnds = Rig::Now() + 2 * 86400;
+  rig.Frames(2);
+  EXPECT_EQ(rig.Text(22401).rfind("text 903", 0), 0u) << rig.Text(22401);
 }
 
 TEST_F(RankScreens, FriendsPassedAreToldLowestRankedFirstWithTheNameEscaped) {
@@ -256,6 +263,7 @@ TEST_F(RankScreens, TournamentClimbTellsByStage) {
     tvStr_Assign(&rows[i].userId, ("t" + std::to_string(i + 1)).c_str());
   }
   b.rowCount[0] = 8, b.ownRow[0] = 0, b.boundaryCount[0] = 2, b.pendingCount = 0;
+  constexpr int32_t kFirstRowButton = 22457, kRowStride = 18;
   auto tourn = [](const std::string& id, int32_t text, bool final) {
     return "\"RecipientUserIds\":[\"" + id + "\"],\"Body\":\"" + std::to_string(text) + "\"" +
            (final ? ",\"NotificationId\":4" : "") +
@@ -278,12 +286,34 @@ TEST_F(RankScreens, TournamentClimbTellsByStage) {
     OpenShown(kTournamentRank);
     ASSERT_TRUE(rig.Active(kTournamentRank)) << c.stage;
     EXPECT_EQ(Notices(), c.want) << c.stage;
+    // The six shown rows take no taps.
+    for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(rig.Word(kFirstRowButton + kRowStride * k, 2), 1) << k;
   }
   tvUser.tournaments = nullptr;
   tvUser.tournamentCount = 0;
   tvUser.tournamentTypes = nullptr;
   tvUser.tournamentTypeCount = 0;
   tvTour_Reset();
+}
+
+// Another player's picture id from the board is fetched only as a user id: an address is
+// never requested and the row shows the default picture.
+TEST_F(RankScreens, ARowFetchesOnlyAUserIdAsItsPicture) {
+  Board(kFriendsCategory, 3, 0);  // the user first, third before
+  LeaderboardRow* rows = ListRows<LeaderboardRow>(Boards().lists[kFriendsCategory]);
+  tvStr_Assign(&rows[0].facebookId, "http://example.com/a.png");
+  tvStr_Assign(&rows[1].facebookId, "1234567");
+  tvStr_Assign(&rows[2].facebookId, "12");
+  rig.SetWord(kFriendsRank, kFriendsPreviousRankWord, 3);
+  for (int32_t cell = 12; cell < 15; ++cell) tvPic.requests[cell].requested[0] = 0;
+  OpenShown(kFriendsRank);
+  ASSERT_TRUE(rig.Active(kFriendsRank));
+  constexpr int32_t kPicture = 22251 + 19, kStride = 21;
+  EXPECT_EQ(std::string(tvPic.requests[12].requested), "") << "an address is not fetched";
+  EXPECT_EQ(std::string(tvPic.requests[13].requested), "1234567");
+  EXPECT_EQ(std::string(tvPic.requests[14].requested), "");
+  EXPECT_NE(tvObj_GetImage(kPicture), kProfileAtlasTextureId);
+  EXPECT_EQ(tvObj_GetImage(kPicture), tvObj_GetImage(kPicture + 2 * kStride)) << "both the default picture";
 }
 
 }  // namespace

@@ -128,6 +128,19 @@ TEST_F(BuyBack, ShowsTheOfferAndParsesItsEventBack) {
   EXPECT_EQ(Rig::Word(kTabBarId, kBarCovered), 0) << "the tab bar's cover count is back";
 }
 
+// The discount and tour lines are game texts used as formats: one whose conversions do not
+// match the values shows as it stands.
+TEST_F(BuyBack, AGameTextThatDoesNotMatchItsValuesShowsAsItStands) {
+  texts[819] = "%s%n off";
+  texts[731] = "%i of %i";
+  pointers[819] = texts[819].c_str();
+  pointers[731] = texts[731].c_str();
+  Open();
+  ASSERT_TRUE(Rig::Active(bb::kState));
+  EXPECT_EQ(Rig::Text(bb::kDiscount), "%s%n off");
+  EXPECT_EQ(Rig::Text(bb::kTourLine), "%i of %i");
+}
+
 // The attribution events the host recorded since the last clear.
 int64_t AttributionEvents() {
   const std::vector<std::string> calls = host::RecordedCalls();

@@ -59,6 +59,7 @@
 #include "scripts/social/social.h"
 #include "scripts/templates/templates.h"
 #include "scripts/tournament/tourblocks.h"
+#include "scripts/replays_divisions_clansearch/rdcblocks.h"
 #include "screens/account/account.h"
 #include "screens/home/home.h"
 #include "screens/panels/panels.h"
@@ -180,7 +181,8 @@ std::span<const HandlerDecl> GameCatalogue_Build(std::span<const HandlerDecl> sc
   int32_t refused = tvTpl_BuildBlocks(MatchBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(DialogBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(SocialBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(MenuBlocks(), g_gameCatalogue) +
                     tvTpl_BuildBlocks(ShopBlocks(), g_gameCatalogue) + tvTpl_BuildBlocks(StoreBlocks(), g_gameCatalogue) +
-                    tvTpl_BuildBlocks(TournamentBlocks(), g_gameCatalogue);
+                    tvTpl_BuildBlocks(TournamentBlocks(), g_gameCatalogue) +
+                    tvTpl_BuildBlocks(ReplaysDivisionsBlocks(), g_gameCatalogue);
   if (refused > 0) tvLog_Printf("catalogue: %d element tables refused", refused);
   MessageBox_Decls(g_gameCatalogue);
   CatalogueAppend(screens.data(), static_cast<int32_t>(screens.size()));

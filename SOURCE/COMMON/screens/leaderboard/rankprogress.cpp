@@ -36,9 +36,11 @@
 #include "render/profilepic.h"
 #include "screens/leaderboard/leaderboard.h"
 #include "screens/leaderboard/leaguerules.h"
+#include "screens/leaderboard/standings.h"
 #include "screens/tournament/lists.h"
 #include "screens/tournament/schedule.h"
 #include "screens/tournament/views.h"
+#include "scripts/replays_divisions_clansearch/rdcrecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,26 +64,24 @@ constexpr const char* kUnrankedIcon = "tex/cache/icons/division/unranked.png";
 
 // ---- Rows of the three screens ----
 
-// A row object's block (the row record): the parts it names.
-enum RowWord : int32_t {
-  kRowShown = 0, kRowRank = 1, kRowName = 2, kRowClan = 3, kRowBadge = 4, kRowScore = 5, kRowCount = 6,
-  kRowFrame = 7, kRowPicture = 8, kRowSecond = 10, kRowHidden = 11, kRowCurrency = 12, kRowButton = 13, kRowWords = 16,
-};
-// Each word's part as an offset from the row root (-1: none).
+// A row's record, preset by the reset (scripts/replays_divisions_clansearch): each
+// board's words by the record's own names, -1 where its rows have no such part.
+namespace sr = rdcrecord::standingsrow;
+namespace rr = rdcrecord::resultrow;
 struct RowShape {
-  int32_t first, stride;
-  int8_t offsets[kRowWords];
+  int32_t first, stride, words;
+  int32_t rank, name, clan, badge, score, count, frame, picture, button, second, hidden, boardImage;
 };
-// The friends and league rows under 22250 (stride 21) and the tournament rows under 22453
-// (stride 18).
-constexpr RowShape kLeagueRows = {22251, 21, {-1, 12, 13, 15, 14, 16, -1, 5, 19, -1, 8, 11, 17, 3, -1, -1}};
-constexpr RowShape kTournamentRows = {22454, 18, {-1, 10, 11, 13, 12, 14, 9, 5, 16, -1, 3, -1, -1, -1, -1, -1}};
-
-void RowDefaults(int32_t* block, int32_t id, const void* data) {
-  const auto* shape = static_cast<const RowShape*>(data);
-  for (int32_t w = 0; w < kRowWords; ++w) block[w] = shape->offsets[w] >= 0 ? id + shape->offsets[w] : 0;
-  block[kRowShown] = -1;
-}
+constexpr RowShape kLeagueRows = {sr::kFirst, sr::kStride, sr::kWords, sr::kPosition, sr::kName, sr::kSecondLine,
+                                  sr::kBadge, sr::kScore, -1, sr::kOwnFrame, sr::kPicture, sr::kRowButton,
+                                  sr::kSecondButton, sr::kHidden, sr::kBoardImage};
+constexpr RowShape kTournamentRows = {rr::kFirst, rr::kStride, rr::kWords, rr::kPosition, rr::kName, rr::kSecondLine,
+                                      rr::kBadge, rr::kScore, rr::kCount, rr::kOwnFrame, rr::kPicture, rr::kRowButton,
+                                      -1, -1, -1};
+constexpr int32_t kRowShown = sr::kShown;
+static_assert(rr::kShown == kRowShown, "both lists keep the shown entry in word 0");
+// The part a record word names; 0 for none.
+int32_t Part(const int32_t* row, int32_t word) { return word > 0 ? row[word] : 0; }
 
 // One ranked player as the screens show it, whichever board it comes from.
 struct Entry {
@@ -142,11 +142,14 @@ struct ScreenSpec {
   const RowShape* rows;
   int32_t next;  // 0: the after-match chooser's answer
 };
-constexpr ScreenSpec kTournamentScreen = {kTournamentRank, Board::kTournament, 22435, 22453, 22574, 22581,
+constexpr ScreenSpec kTournamentScreen = {kTournamentRank, Board::kTournament, rdcrecord::kResultRoot, rr::kList,
+                                          rdcrecord::kResultContinue, rdcrecord::kResultCaption,
                                           kLeaguePrevious, &kTournamentRows, kFriendsRank};
-constexpr ScreenSpec kFriendsScreen = {kFriendsRank, Board::kFriends, 22223, 22250, 22388, 22395,
+constexpr ScreenSpec kFriendsScreen = {kFriendsRank, Board::kFriends, rdcrecord::kStandingsRoot, sr::kList,
+                                       rdcrecord::kStandingsContinue, rdcrecord::kStandingsCaption,
                                        kFriendsPrevious, &kLeagueRows, kLeagueRank};
-constexpr ScreenSpec kLeagueScreen = {kLeagueRank, Board::kLeague, 22223, 22250, 22388, 22395,
+constexpr ScreenSpec kLeagueScreen = {kLeagueRank, Board::kLeague, rdcrecord::kStandingsRoot, sr::kList,
+                                      rdcrecord::kStandingsContinue, rdcrecord::kStandingsCaption,
                                       kLeaguePrevious, &kLeagueRows, 0};
 
 // The board a screen reads: its rows as entries, the user's index and whether a request
@@ -318,37 +321,42 @@ int32_t RowObject(const ScreenSpec& s, int32_t slot) {
   return child;
 }
 
-int32_t* RowBlock(int32_t row) { return row > 0 ? tvHandler_StateAtLeast(row, kRowWords) : nullptr; }
+int32_t* RowBlock(const ScreenSpec& s, int32_t row) {
+  return row > 0 ? tvHandler_StateAtLeast(row, static_cast<uint32_t>(s.rows->words)) : nullptr;
+}
 
-void FillRow(const ScreenSpec& s, int32_t* row, int32_t slot, const Entry& e, bool own) {
+void FillRow(const ScreenSpec& s, const int32_t* row, int32_t slot, const Entry& e, bool own) {
+  const RowShape& r = *s.rows;
   char text[256];
   tvStr_SafeCopy(std::span<char>(text), tvStr_Text(e.name));
-  SetText(row[kRowName], text);
+  const int32_t name = Part(row, r.name);
+  SetText(name, text);
   const bool clan = tvStr_Length(e.clanName) > 0;
-  if (row[kRowName] > 0) tvPlace_StoreField(row[kRowName], kTextOffsetYField, clan ? -40.0f : 0.0f);
+  if (name > 0) tvPlace_StoreField(name, kTextOffsetYField, clan ? -40.0f : 0.0f);
   tvStr_SafeCopy(std::span<char>(text), tvStr_Text(e.clanName));
-  SetText(row[kRowClan], text);
-  if (row[kRowBadge] > 0) ShowClanBadge(row[kRowBadge], &e.look, 0.25f, 0);
-  if (row[kRowPicture] > 0) {
-    if (tvStr_Length(e.facebookId) < 3) ShowDefaultProfilePicture(row[kRowPicture]);
-    else LoadProfilePicture(kPictureCellFirst + slot, tvStr_Text(e.facebookId), row[kRowPicture]);
-  }
-  if (row[kRowScore] > 0) SetObjectTextAbbrevNumber(row[kRowScore], e.score, 2);
-  if (s.board == Board::kTournament) {
+  SetText(Part(row, r.clan), text);
+  if (const int32_t badge = Part(row, r.badge); badge > 0) ShowClanBadge(badge, &e.look, 0.25f, 0);
+  // Another player's id from the board: only a user id is fetched, never an address.
+  if (const int32_t picture = Part(row, r.picture); picture > 0)
+    LoadPlayerProfilePicture(kPictureCellFirst + slot, tvStr_Text(e.facebookId), picture);
+  if (const int32_t score = Part(row, r.score); score > 0) SetObjectTextAbbrevNumber(score, e.score, 2);
+  if (const int32_t count = Part(row, r.count); count > 0) {
     if (e.dashSecond) {
-      SetText(row[kRowCount], "-");
+      SetText(count, "-");
     } else {
       tvStr_Format(std::span<char>(text), "%i", e.second);
-      SetText(row[kRowCount], text);
+      SetText(count, text);
     }
-  } else {
-    if (int32_t* b = row[kRowButton] > 0 ? tvButton_Words(row[kRowButton]) : nullptr) b[kBtnDisabled] = 1;
-    Show(row[kRowHidden], false);
-    Show(row[kRowSecond], false);  // the prize button
-    if (row[kRowCurrency] > 0)
-      tvObj_SetImage(row[kRowCurrency], tvObj_GetImage(s.board == Board::kFriends ? 82 : 80));
   }
-  if (row[kRowFrame] > 0) tvObj_CopyImageColours(row[kRowFrame], own ? kOwnRowPrototype : kRowPrototype);
+  // The rows show; they take no taps.
+  if (const int32_t button = Part(row, r.button); button > 0)
+    if (int32_t* b = tvButton_Words(button)) b[kBtnDisabled] = 1;
+  Show(Part(row, r.hidden), false);
+  Show(Part(row, r.second), false);  // the prize button
+  if (const int32_t image = Part(row, r.boardImage); image > 0)
+    tvObj_SetImage(image, tvObj_GetImage(s.board == Board::kFriends ? 82 : 80));
+  if (const int32_t frame = Part(row, r.frame); frame > 0)
+    tvObj_CopyImageColours(frame, own ? kOwnRowPrototype : kRowPrototype);
 }
 
 // The y of each shown row at the end of the move (its data index's place with the gaps it
@@ -384,7 +392,7 @@ void ShowRows(const ScreenSpec& s, int32_t* w, const BoardView& v) {
   w[kUserRow] = 0;
   for (int32_t k = 0; k < kRankShownRows; ++k) {
     const int32_t row = RowObject(s, k);
-    int32_t* b = RowBlock(row);
+    int32_t* b = RowBlock(s, row);
     if (!b) continue;
     if (k >= w[kShown]) {
       b[kRowShown] = -1;
@@ -397,7 +405,7 @@ void ShowRows(const ScreenSpec& s, int32_t* w, const BoardView& v) {
     w[kShownIndex + k] = d;
     b[kRowShown] = d;
     FillRow(s, b, k, e, own);
-    SetRankText(b[kRowRank], RankBefore(w, e, own));
+    SetRankText(Part(b, s.rows->rank), RankBefore(w, e, own));
     if (own) w[kUserRow] = row;
     const int32_t body = tvObj_GetFirstChild(row);
     tvObj_SetPosY(body, F(w, kStartY + k));
@@ -423,7 +431,7 @@ bool Applies(const ScreenSpec& s, const BoardView& v, int32_t c, int32_t prev) {
 }
 
 void LeagueHeader(const LeagueRow* record) {
-  stateblock::Text(22395, 920);
+  stateblock::Text(rdcrecord::kStandingsCaption, 920);
   stateblock::Text(22241, 906);
   stateblock::Text(22245, 907);
   stateblock::Text(22249, 908);
@@ -437,8 +445,8 @@ void TournamentHeader(const BoardView& v) {
   const int32_t channel = v.channel;
   const TournamentScheduleRecord* sched = tvTour_ScheduleRecord(channel);
   const int32_t stageId = sched ? sched->stageId : 0;
-  ShowTournamentStageTimer(22582, stageId, 1, channel);
-  stateblock::Text(22581, 920);
+  ShowTournamentStageTimer(rdcrecord::countdown::kResult, stageId, 1, channel);
+  stateblock::Text(rdcrecord::kResultCaption, 920);
   stateblock::Text(22451, 1159);
   const TournamentStageRow* stage = tvTours.stages.Get(stageId);
   char line[256];
@@ -504,9 +512,9 @@ void RankEnter(const ScreenSpec& s, int32_t* w) {
     CentreContent(tvObj_GetParent(s.rowParent), 0, ownY, rowsHeight + gap);
     NotifyTournament(v, c, prev);
   } else {
-    for (int32_t id : {22232, 22237, 22396, 22382}) tvObj_Show(id, 0.0f);
+    for (int32_t id : {22232, 22237, rdcrecord::countdown::kStandings, 22382}) tvObj_Show(id, 0.0f);
     stateblock::Text(22386, 919);
-    stateblock::Text(22395, 920);
+    stateblock::Text(rdcrecord::kStandingsCaption, 920);
     for (int32_t id : {22233, 22234, 22235, 22236, 22238, 22242, 22246}) tvObj_Show(id, 0.0f);
     BoardView none = v;
     none.boundary = n;  // no gaps
@@ -529,9 +537,9 @@ void MoveEnded(const ScreenSpec& s, int32_t* w) {
   w[kMoveEnded] = 1;
   const BoardView v = Read(s.board);
   for (int32_t k = 0; k < w[kShown]; ++k) {
-    int32_t* b = RowBlock(RowObject(s, k));
+    int32_t* b = RowBlock(s, RowObject(s, k));
     const int32_t d = w[kShownIndex + k];
-    if (b && d >= 0 && d < Count(v)) SetRankText(b[kRowRank], v.entries[static_cast<size_t>(d)].rank);
+    if (b && d >= 0 && d < Count(v)) SetRankText(Part(b, s.rows->rank), v.entries[static_cast<size_t>(d)].rank);
   }
   SetF(w, kHighlightClock, kHighlightSeconds);
   stateblock::Window(w, kHighlightWindow)->force = 1;
@@ -542,7 +550,9 @@ void RankUpdate(const ScreenSpec& s, int32_t* w) {
   if (w[kPassed]) return;
   if (s.board == Board::kTournament) {
     const TournamentScheduleRecord* sched = tvTour_ScheduleRecord(tvTour_SelectedChannel());
-    ShowTournamentStageTimer(22582, sched ? sched->stageId : 0, 0, tvTour_SelectedChannel());
+    ShowTournamentStageTimer(rdcrecord::countdown::kResult, sched ? sched->stageId : 0, 0, tvTour_SelectedChannel());
+  } else if (s.board == Board::kLeague) {
+    standings::ShowSeasonCountdown(rdcrecord::countdown::kStandings);
   }
   const float clock = F(w, kClock), target = F(w, kTarget);
   if (stateblock::Clicked(s.button)) {
@@ -632,7 +642,7 @@ void PointsEnter(int32_t* w) {
     return;
   }
   w[kPointsPassed] = 0;
-  stateblock::Text(22434, 910);
+  stateblock::Text(rdcrecord::kPointsCaption, 910);
   const TournamentRow* t = tvTours.tournaments.Get(entry->tournamentId);
   const TourRow* tour = t ? tvTours.tours.Get(t->tour) : nullptr;
   const bool icon = tour && SetObjectTextureByName(22410, tvStr_Text(&tour->icon), nullptr, 1, 1.0f);
@@ -671,7 +681,7 @@ void PointsUpdate(int32_t* w) {
     tvObj_SetScale(22416, scale, scale, 1.0f);
   }
   SetF(w, kPointsClock, F(w, kPointsClock) + tvTween_ElapsedTime());
-  if (stateblock::Clicked(22427)) stateblock::RequestScreen(kTournamentRank);
+  if (stateblock::Clicked(rdcrecord::kPointsContinue)) stateblock::RequestScreen(kTournamentRank);
 }
 
 void PointsScreenState(int32_t id, const void*) {
@@ -680,13 +690,13 @@ void PointsScreenState(int32_t id, const void*) {
   if (!w || HandlerPhase == kPhaseCreate) return;
   if (HandlerPhase == kPhaseEnter) {
     RaiseOverlay(1);
-    tvObj_Show(22402, 1.0f);
+    tvObj_Show(rdcrecord::kPointsRoot, 1.0f);
     PointsEnter(w);
   }
   if (HandlerPhase == kPhaseUpdate) PointsUpdate(w);
   if (HandlerPhase == kPhaseExit) {
     RaiseOverlay(-1);
-    tvObj_Show(22402, 0.0f);
+    tvObj_Show(rdcrecord::kPointsRoot, 0.0f);
   }
   tvState_RunChildren(id);
 }
@@ -698,10 +708,10 @@ constexpr PanelRow RankPanel(int32_t id, int32_t root, int32_t input) {
           {{input, kButtonBlockWord, kPanelHiddenCovered}}, 0, 0, nullptr, kPanelWords};
 }
 constexpr PanelRow kRankPanels[] = {
-    RankPanel(kPointsPanel, 22403, 22402),
-    RankPanel(kTournamentRankPanel, 22436, 22435),
-    RankPanel(kFriendsRankPanel, 22224, 22223),
-    RankPanel(kLeagueRankPanel, 22224, 22223),
+    RankPanel(kPointsPanel, 22403, rdcrecord::kPointsRoot),
+    RankPanel(kTournamentRankPanel, 22436, rdcrecord::kResultRoot),
+    RankPanel(kFriendsRankPanel, 22224, rdcrecord::kStandingsRoot),
+    RankPanel(kLeagueRankPanel, 22224, rdcrecord::kStandingsRoot),
 };
 
 }  // namespace
@@ -720,12 +730,6 @@ void RankProgress_Decls(std::vector<HandlerDecl>& out) {
   out.push_back({kTournamentRank, RankScreenState<kTournamentScreen>, nullptr, kRankWords * 4});
   out.push_back({kFriendsRank, RankScreenState<kFriendsScreen>, nullptr, kRankWords * 4});
   out.push_back({kLeagueRank, RankScreenState<kLeagueScreen>, nullptr, kRankWords * 4});
-  for (const RowShape* shape : {&kLeagueRows, &kTournamentRows})
-    for (int32_t k = 0; k < kRankShownRows; ++k) {
-      HandlerDecl d{shape->first + shape->stride * k, nullptr, nullptr, kRowWords * 4};
-      d.defaultsAt = RowDefaults;
-      d.defaultsData = shape;
-      out.push_back(d);
-    }
+  // The row records are the element blocks' (their reset presets the parts' ids).
   if (!tvPanel_BuildDecls("rank panels", kRankPanels, out)) tvLog_Printf("rank screens: panels refused");
 }

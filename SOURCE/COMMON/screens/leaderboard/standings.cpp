@@ -425,6 +425,9 @@ void RunDivisionView(int32_t id, const void*) {
 }  // namespace
 
 void SetCountdownDisplay(void (*show)(int32_t widget)) { g_countdownDisplay = show; }
+void ShowSeasonCountdown(int32_t widget) {
+  if (g_countdownDisplay) g_countdownDisplay(widget);
+}
 
 }  // namespace standings
 

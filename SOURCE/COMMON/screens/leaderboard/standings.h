@@ -30,5 +30,7 @@ enum LadderRowWord : int32_t {
 // The season countdown on the standings is the menu root's league widget, whose display
 // lives above this library: the catalogue installs it; until then nothing is drawn.
 void SetCountdownDisplay(void (*show)(int32_t widget));
+// Draws the season countdown into a widget (ring, text and icon ids in its words 0-2).
+void ShowSeasonCountdown(int32_t widget);
 
 }  // namespace standings

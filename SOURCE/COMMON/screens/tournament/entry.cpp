@@ -32,6 +32,7 @@
 #include "screens/tournament/tournament.h"
 #include "screens/tournament/tourshow.h"
 #include "screens/tournament/views.h"
+#include "scripts/replays_divisions_clansearch/rdcrecords.h"
 
 #include <algorithm>
 #include <bit>
@@ -207,8 +208,9 @@ void RunTournamentNotice(int32_t id, const void*) {
 }
 
 // ---- The entry confirmation screen (1339) ----
-constexpr int32_t kConfirmInput = 22634, kConfirmIcon = 22640, kConfirmBanner = 22645, kConfirmName = 22654,
-                  kConfirmDivision = 22653, kConfirmButton = 22657;
+constexpr int32_t kConfirmInput = rdcrecord::kEntryRoot, kConfirmIcon = rdcrecord::kEntryPicture,
+                  kConfirmBanner = 22645, kConfirmName = 22654, kConfirmDivision = 22653,
+                  kConfirmButton = rdcrecord::kEntryContinue;
 // The top bar's and the tab bar's covered counts.
 constexpr int32_t kCurrencyBar = 1715, kTabBar = 1716, kBarCovered = 31;
 constexpr int32_t kStandingsTab = 1599;
