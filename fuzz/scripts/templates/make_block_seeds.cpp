@@ -40,7 +40,7 @@ std::vector<uint8_t> BlockSeed(uint8_t selector, const fzblock::ScreenBlock& blo
   for (std::span<const TplBlock> list : BlockLists())
     for (const TplBlock& b : list) {
       std::vector<HandlerDecl> decls;
-      if (b.first != block.first && b.tables)
+      if (b.first != block.first)
         for (const TplTable& t : b.tables()) tvTpl_BuildDecls(t, decls);
       const bool declares = std::any_of(decls.begin(), decls.end(), [&block](const HandlerDecl& d) {
         return d.id >= block.first && d.id <= block.last;

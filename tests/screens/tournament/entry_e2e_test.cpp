@@ -38,7 +38,6 @@ constexpr int32_t kEntryConfirm = 34604, kStandingsTab = 1599, kCardPanel = 1597
 class EntryEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.extraDecls.push_back({kEntryConfirm, nullptr, nullptr, kButtonStateWords * 4});
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
     const int64_t now = static_cast<int64_t>(::time(nullptr));

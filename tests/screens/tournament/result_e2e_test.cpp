@@ -38,8 +38,6 @@ class ResultEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    // The stage list's advance button: the game declares no block for it yet.
-    rig.extraDecls.push_back({kAdvanceButton, nullptr, nullptr, kButtonStateWords * 4});
     ASSERT_TRUE(rig.Up(&why)) << why;
     now = static_cast<int64_t>(::time(nullptr));
     start = now - backendpeer::kTournamentFixtureStartedAgo;

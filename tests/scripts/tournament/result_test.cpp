@@ -323,7 +323,7 @@ const Shape kMarkerShapes[] = {
 const TplBlock& BlockAt(int32_t first) {
   for (const TplBlock& b : TournamentBlocks())
     if (b.first == first) return b;
-  static const TplBlock none{"none", 0, 0, nullptr};
+  static const TplBlock none{"none", 0, 0, [] { return std::span<const TplTable>(); }};
   ADD_FAILURE() << "no block at " << first;
   return none;
 }
@@ -332,7 +332,6 @@ std::vector<blockfix::ShapedTable> ShapedTables(int32_t first) {
   std::vector<blockfix::ShapedTable> out;
   auto add = [&out](int32_t block, std::initializer_list<std::span<const Shape>> shapes) {
     const TplBlock& b = BlockAt(block);
-    if (!b.tables) return;
     auto s = shapes.begin();
     for (const TplTable& t : b.tables()) {
       EXPECT_NE(s, shapes.end()) << b.name << ": a table without shapes";
@@ -351,7 +350,7 @@ std::vector<blockfix::ShapedTable> ShapedTables(int32_t first) {
       add(18863, {kPartShapes, kContinueShapes});
       break;
     case kModule:
-      EXPECT_EQ(BlockAt(kModule).tables, nullptr) << "the round standings come with the hub's module tables";
+      EXPECT_TRUE(BlockAt(kModule).tables().empty()) << "the round standings come with the hub's module tables";
       add(17429, {kViewShapes});
       add(17451, {kListShapes, kRowShapes});
       add(17588, {kTieBreakShapes});
