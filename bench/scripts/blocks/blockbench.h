@@ -47,6 +47,8 @@ inline std::unique_ptr<Run> Load(const char* name, const std::vector<TplBlock>& 
   run->driver->Create();
   run->driver->Frames(2);
   run->errors = static_cast<int32_t>(errors.Codes().size());
+  // Named, so that a shaped block that trips a check can be found.
+  for (int32_t code : errors.Codes()) std::fprintf(stderr, "%s: runtime error %d at set-up\n", name, code);
   return run;
 }
 

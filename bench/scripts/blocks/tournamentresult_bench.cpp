@@ -179,6 +179,7 @@ void Build(Result& out) {
   TrList(kPhaseEnter);
   TrList(kPhaseUpdate);
   run->errors = static_cast<int32_t>(errors.Codes().size());
+  for (int32_t code : errors.Codes()) std::fprintf(stderr, "tournament result bench: runtime error %d at set-up\n", code);
   out.listFilled = blockfix::Probes::Word(kRoundStandingsList, kListRows) == kTrPlayers;
   out.run = std::move(run);
 }
