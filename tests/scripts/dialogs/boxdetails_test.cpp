@@ -3,6 +3,7 @@
 // from its own rows with taps, the shines' derived heights, the label's owner gate and the
 // glow 35420 that follows its parent.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/shaper.h"
 
@@ -26,39 +27,16 @@
 
 namespace {
 
+using namespace blockfix::described;
+
 constexpr int32_t kClose = 35393, kGlow = 35398, kShineA = 35399, kLabel = 35400, kShineB = 35406;
 constexpr int32_t kRoot = 35408, kPanel = 35418, kPanelFrame = 35419, kPanelGlow = 35420;
 
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d, TplHeight height = TplHeight::kFixed) {
-  TplElement e{};
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  e.layout = {TplFit::kRect,
-              {ref, 0},
-              static_cast<int16_t>(-d),
-              static_cast<int16_t>(-d),
-              static_cast<int16_t>(2 * d),
-              static_cast<int16_t>(height == TplHeight::kFixed ? 2 * d : 20),
-              height,
-              TplGate::kStandard,
-              TplPass::kUpdate};
-  return e;
-}
-const TplElement kLabelForm = [] {
-  TplElement e{};
-  e.look.textStyle = 208;
-  e.look.textColours = 220;
-  e.layout = {TplFit::kTextBox, {TplRef::kOwner, 0}, 20, 10, -40, -20, TplHeight::kFixed, TplGate::kOwner,
-              TplPass::kUpdate};
-  return e;
-}();
-const TplElement kEmpty{};
-const TplElement kOut137 = Framed(137, 103, TplRef::kOwner, 20), kIn144 = Framed(144, 102, TplRef::kOwner, 4),
-                 kOut145 = Framed(145, 103, TplRef::kOwner, 20),
-                 kShine = Framed(147, 105, TplRef::kOwner, 4, TplHeight::kHalfOwner),
-                 kFrame90 = Framed(-1, 90, TplRef::kOwner, 4), kGlow168 = Framed(168, 91, TplRef::kParent, 20);
-const TplButton kGroup{2429}, kPanelPush{2433, 2452};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
+const TplElement kLabelForm = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220, TplGate::kOwner);
+const TplElement kOut137 = FramedBy(137, 103, TplRef::kOwner, 20), kIn144 = FramedBy(144, 102, TplRef::kOwner, 4),
+                 kOut145 = FramedBy(145, 103, TplRef::kOwner, 20), kFrame90 = FramedBy(-1, 90, TplRef::kOwner, 4),
+                 kGlow168 = FramedBy(168, 91, TplRef::kParent, 20);
+const TplButton kPanelPush{2433, 2452};
 
 const TplBlock& BlockAt(int32_t first) {
   const auto it = std::find_if(DialogBlocks().begin(), DialogBlocks().end(),

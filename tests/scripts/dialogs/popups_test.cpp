@@ -1,6 +1,7 @@
 // The message, tutorial hint, reconnect and waiting pop-ups (37807-37870): the forms of
 // the block, the message's line-break reset and the block run from its rows with taps.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/shaper.h"
 
@@ -22,42 +23,13 @@
 
 namespace {
 
+using namespace blockfix::described;
+
 constexpr int32_t kFirst = 37807, kLast = 37870, kMessage = 37816, kWaitButton = 37865;
 
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, TplPass::kUpdate};
-  return e;
-}
-const TplElement kEmpty{};
-const TplElement kFrame4 = [] {
-  TplElement e = Fit(TplFit::kRect, TplRef::kParent, -4, -4, 8, 8);
-  e.look.imageStyle = 90;
-  return e;
-}();
-const TplElement kFrame20 = [] {
-  TplElement e = Fit(TplFit::kRect, TplRef::kParent, -20, -20, 40, 40);
-  e.look.imageColours = 168;
-  e.look.imageStyle = 91;
-  return e;
-}();
-const TplElement kText208 = [] {
-  TplElement e{};
-  e.look.textStyle = 208;
-  return e;
-}();
-const TplElement kTitle = [] {
-  TplElement e{};
-  e.look.textStyle = 208;
-  e.look.textColours = 230;
-  return e;
-}();
-const TplElement kBody = [] {
-  TplElement e{};
-  e.look.textStyle = 209;
-  e.look.textColours = 235;
-  return e;
-}();
+const TplElement kFrame4 = Framed(-1, 90, TplRef::kParent, -4, -4, 8, 8),
+                 kFrame20 = Framed(168, 91, TplRef::kParent, -20, -20, 40, 40);
+const TplElement kTitle = Text(208, 230), kBody = Text(209, 235);
 const TplElement kPanelTop = [] {
   TplElement e = Fit(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
   e.heightWhenShown = 160.0f;
@@ -71,8 +43,7 @@ const TplElement kShadow = [] {
 }();
 const TplElement kCap = Fit(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
 const TplElement kWaitLabel = Fit(TplFit::kTextBox, TplRef::kOwner, 16, 16, -32, -32);
-const TplButton kPush{2433};
-const TplPress kFace{TplPressKind::kFace}, kLift{TplPressKind::kSpringY, 0.0f, 8.0f};
+const TplPress kLift{TplPressKind::kSpringY, 0.0f, 8.0f};
 
 TEST(DialogPopups, InstalledCatalogueHoldsTheFormsOfTheBlock) {
   std::vector<HandlerDecl> decls = blockfix::DeclsIn(GameCatalogue_Build({}), kFirst, kLast);

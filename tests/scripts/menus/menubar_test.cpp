@@ -2,6 +2,7 @@
 // description gives, the tab and further buttons identical per offset, and the block run
 // from its rows with taps on every button.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/shaper.h"
 
@@ -24,6 +25,8 @@
 
 namespace {
 
+using namespace blockfix::described;
+
 constexpr int32_t kFirst = 27850, kLast = 28011;
 const std::vector<int32_t> kButtons = {27884, 27905, 27934, 27939, 27956, 27981, 27986, 27991, 27996, 28001};
 const std::vector<int32_t> kLabels = {27901, 27930, 27952, 27977};
@@ -33,25 +36,11 @@ std::vector<int32_t> Offset(const std::vector<int32_t>& bases, int32_t offset) {
   for (int32_t b : bases) ids.push_back(b + offset);
   return ids;
 }
-TplElement Fit(TplFit fit, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
-  TplElement e{};
-  e.layout = {fit, {TplRef::kParent, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, TplPass::kUpdate};
-  return e;
-}
-const TplButton kGroup{2429}, kPush{2433};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.125f}, kFace{TplPressKind::kFace};
-const TplElement kFrame4 = [] {
-  TplElement e = Fit(TplFit::kRect, -4, -4, 8, 8);
-  e.look.imageStyle = 90;
-  return e;
-}();
-const TplElement kFrame20 = [] {
-  TplElement e = Fit(TplFit::kRect, -20, -20, 40, 40);
-  e.look.imageColours = 168;
-  e.look.imageStyle = 91;
-  return e;
-}();
-const TplElement kLabel = Fit(TplFit::kTextBox, 8, 8, -16, -16);
+// The bar's springs press to 1.125, not the standard 1.1.
+const TplPress kBarSpring{TplPressKind::kSpringScale, 1.0f, 1.125f};
+const TplElement kFrame4 = Framed(-1, 90, TplRef::kParent, -4, -4, 8, 8),
+                 kFrame20 = Framed(168, 91, TplRef::kParent, -20, -20, 40, 40);
+const TplElement kLabel = Fit(TplFit::kTextBox, TplRef::kParent, 8, 8, -16, -16);
 const TplSizer kBadge{};
 
 TEST(MenuBar, FiftyHandlersInTheFormsOfTheBlockWithCopiesIdenticalPerOffset) {
@@ -60,7 +49,7 @@ TEST(MenuBar, FiftyHandlersInTheFormsOfTheBlockWithCopiesIdenticalPerOffset) {
   catalogue.forms = {
       blockfix::Expect("groups", TplKind::kButton, &kGroup, {27850, 27882, 28005}),
       blockfix::Expect("buttons", TplKind::kButton, &kPush, kButtons),
-      blockfix::Expect("springs", TplKind::kPress, &kSpring, Offset(kButtons, 1)),
+      blockfix::Expect("springs", TplKind::kPress, &kBarSpring, Offset(kButtons, 1)),
       blockfix::Expect("faces", TplKind::kPress, &kFace, Offset(kButtons, 2)),
       blockfix::Expect("label frames", TplKind::kElement, &kFrame4, kLabels),
       blockfix::Expect("label glows", TplKind::kElement, &kFrame20, Offset(kLabels, 1)),

@@ -2,6 +2,7 @@
 // description gives, the block run from its own tables with taps on every button, and the
 // three tabs as the pop-up's state selects them through the tab group.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
 #include "blockfix/listed.h"
@@ -30,35 +31,10 @@
 namespace {
 
 using blockfix::Driver;
+using namespace blockfix::described;
 
 // ---- The forms as the description states them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplGate gate = TplGate::kStandard, TplHeight height = TplHeight::kFixed) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, height, gate, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-                  TplHeight height = TplHeight::kFixed) {
-  TplElement e = Fit(TplFit::kRect, ref, dx, dy, dw, dh, TplGate::kStandard, height);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Showing(TplShow show) {
-  TplElement e{};
-  e.show = show;
-  return e;
-}
-const TplButton kGroup{2429}, kPush{2433}, kBack{2442},
-    kTab{2433, -1, TplGrow::kSnapWhenNew, false, 36, 128.0f, 160.0f};  // a new tab stands at its end height
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
-const TplElement kEmpty{};
-const TplElement kStyle90 = [] {
-  TplElement e{};
-  e.look.imageStyle = 90;
-  return e;
-}();
+const TplButton kTab{2433, -1, TplGrow::kSnapWhenNew, false, 36, 128.0f, 160.0f};  // a new tab stands at its end height
 const TplElement kSelectedOnly = Showing(TplShow::kOwnerSelected), kUnselectedOnly = Showing(TplShow::kOwnerUnselected);
 const TplElement kTabTitle = [] {
   TplElement e = Fit(TplFit::kTextBox, TplRef::kOwner, 16, 8, -32, -48);
@@ -76,7 +52,6 @@ const TplElement kPlate = Framed(182, 90, TplRef::kParent, -4, -4, 8, 8),
                  kPlateGlow = Framed(168, 91, TplRef::kParent, -20, -20, 40, 40),
                  kCloseInner = Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8),
                  kCloseOuter = Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40),
-                 kShine = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20, TplHeight::kHalfOwner),
                  kOnInner = Framed(184, 93, TplRef::kOwner, -4, -4, 8, 4),
                  kOnOuter = Framed(168, 94, TplRef::kOwner, -20, -20, 40, 20),
                  kOffInner = Framed(185, 95, TplRef::kOwner, -4, -4, 8, 4),

@@ -4,6 +4,7 @@
 // descriptions give, the records the reset presets, each screen run from its own tables
 // with taps, and the continue button's click as the screen states read it.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
 #include "blockfix/listed.h"
@@ -34,46 +35,17 @@ using blockfix::At;
 using blockfix::Driver;
 using blockfix::Run;
 using blockfix::TableShape;
+using namespace blockfix::described;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplGate gate = TplGate::kStandard, TplHeight height = TplHeight::kFixed) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, height, gate, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-                  TplHeight height = TplHeight::kFixed) {
-  TplElement e = Fit(TplFit::kRect, ref, dx, dy, dw, dh, TplGate::kStandard, height);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours, TplElement e = {}) {
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Masked(TplTarget mask, TplElement e = {}) {
-  e.look.mask = mask;
-  e.look.maskMode = 1;
-  return e;
-}
-
-const TplElement kEmpty{};
 const TplElement kPanelFrame = Framed(182, 90, TplRef::kParent, -4, -4, 8, 8),
                  kPanelGlow = Framed(168, 91, TplRef::kParent, -20, -20, 40, 40),
-                 kZoneBar = [] {
-                   TplElement e{};
-                   e.look.imageStyle = 90;
-                   return e;
-                 }(),
                  kRowBackground = Framed(-1, 90, TplRef::kOwner, -4, -4, 8, 8),
                  kRowGlow = Framed(168, 91, TplRef::kOwner, -20, -20, 40, 40),
                  kParent4 = Framed(-1, 90, TplRef::kParent, -4, -4, 8, 8),
                  kParent20 = Framed(-1, 91, TplRef::kParent, -20, -20, 40, 40),
                  kParentGlow104 = Framed(168, 104, TplRef::kParent, -20, -20, 40, 40);
-const TplElement kText208 = Text(208, -1), kTitle = Text(208, 221), kScore209 = Text(209, 237),
+const TplElement kTitle = Text(208, 221), kScore209 = Text(209, 237),
                  kHeading = Text(208, 231), kText230 = Text(208, 230), kPrice = Text(208, 220);
 // The continue button's frames and caption.
 const TplElement kContinueInner = Framed(136, 106, TplRef::kOwner, -8, -8, 16, 16),
@@ -84,14 +56,11 @@ const TplElement kContinueInner = Framed(136, 106, TplRef::kOwner, -8, -8, 16, 1
 // The buy and close buttons' frames.
 const TplElement kBuyInner = Framed(136, 102, TplRef::kOwner, -4, -4, 8, 8),
                  kBuyOuter = Framed(137, 103, TplRef::kOwner, -20, -20, 40, 40),
-                 kShine = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20, TplHeight::kHalfOwner),
                  kCloseInner = Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8),
                  kCloseOuter = Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40);
 const TplElement kEmblem = Masked({TplRef::kParent, 0}, Fit(TplFit::kRect, TplRef::kGrandparent, 0, 0, 0, 0)),
                  kMaskGrandparent = Masked({TplRef::kGrandparent, 0}),
                  kMaskPicture = Masked({TplRef::kFixed, 22640});
-const TplButton kGroup{2429}, kPush{2433}, kList{2436}, kBack{2442};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
 
 // A form as its block cites it: the template's name (family 201) and the record.
 struct Named {
@@ -140,7 +109,7 @@ std::vector<Block> Blocks() {
        With({{"ButtonElement", TplKind::kButton, &kGroup, {22223, 22250}},
              {"FramedElement", TplKind::kElement, &kPanelFrame, {22227}},
              {"FramedElement", TplKind::kElement, &kPanelGlow, {22228}},
-             {"FramedElement", TplKind::kElement, &kZoneBar, {22233, 22234, 22235, 22236}},
+             {"FramedElement", TplKind::kElement, &kStyle90, {22233, 22234, 22235, 22236}},
              {"StyledText", TplKind::kElement, &kText208, Join({22241, 22245, 22249, 22401}, At(s, {12}))},
              {"StyledText", TplKind::kElement, &kTitle, {22386}},
              {"ButtonElement", TplKind::kButton, &kList, At(s, {3, 8})},
@@ -163,7 +132,7 @@ std::vector<Block> Blocks() {
        With({{"ButtonElement", TplKind::kButton, &kGroup, {22435, 22453}},
              {"FramedElement", TplKind::kElement, &kPanelFrame, {22439}},
              {"FramedElement", TplKind::kElement, &kPanelGlow, {22440}},
-             {"FramedElement", TplKind::kElement, &kZoneBar, {22445, 22446}},
+             {"FramedElement", TplKind::kElement, &kStyle90, {22445, 22446}},
              {"StyledText", TplKind::kElement, &kText208, Join({22451, 22452, 22587}, At(t, {10}))},
              {"EmptyElement", TplKind::kElement, &kEmpty, Join({22572}, At(t, {11, 14}))},
              {"ButtonElement", TplKind::kButton, &kList, At(t, {3})},

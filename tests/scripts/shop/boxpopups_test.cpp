@@ -2,6 +2,7 @@
 // catalogue against the forms their descriptions give, and each pop-up run from its own
 // rows with taps on every button, then reset to its defaults.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/shaper.h"
@@ -22,52 +23,20 @@
 
 namespace {
 
+using namespace blockfix::described;
+
 // The records as the descriptions state them, written here and not taken from the tables.
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d, TplHeight height = TplHeight::kFixed) {
-  TplElement e{};
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  e.layout = {TplFit::kRect,
-              {ref, 0},
-              static_cast<int16_t>(-d),
-              static_cast<int16_t>(-d),
-              static_cast<int16_t>(2 * d),
-              static_cast<int16_t>(height == TplHeight::kFixed ? 2 * d : 20),
-              height,
-              TplGate::kStandard,
-              TplPass::kUpdate};
-  return e;
-}
-TplElement Text(int16_t colours) {
-  TplElement e{};
-  e.look.textStyle = 208;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Image90() {
-  TplElement e{};
-  e.look.imageStyle = 90;
-  return e;
-}
-const TplElement kCaption = [] {
-  TplElement e = Text(220);
-  e.layout = {TplFit::kTextBox, {TplRef::kOwner, 0}, 20, 10, -40, -20, TplHeight::kFixed, TplGate::kStandard,
-              TplPass::kUpdate};
-  return e;
-}();
-const TplElement kEmpty{}, kImage90 = Image90(), kText = Text(-1), kBonus = Text(225), kText220 = Text(220),
-                 kText221 = Text(221);
-const TplElement kPanel182 = Framed(182, 90, TplRef::kParent, 4), kPanel90 = Framed(-1, 90, TplRef::kParent, 4),
-                 kGlow168 = Framed(168, 91, TplRef::kParent, 20);
-const TplElement kEpicIn = Framed(158, 110, TplRef::kParent, 2), kEpicOut = Framed(159, 111, TplRef::kParent, 10),
-                 kRareIn = Framed(155, 110, TplRef::kParent, 2), kRareOut = Framed(156, 111, TplRef::kParent, 10),
-                 kCommonIn = Framed(152, 110, TplRef::kParent, 2), kCommonOut = Framed(153, 111, TplRef::kParent, 10);
-const TplElement kIn144 = Framed(144, 102, TplRef::kOwner, 4), kOut145 = Framed(145, 103, TplRef::kOwner, 20),
-                 kIn136 = Framed(136, 102, TplRef::kOwner, 4), kOut137 = Framed(137, 103, TplRef::kOwner, 20),
-                 kIn139 = Framed(139, 102, TplRef::kOwner, 4), kOut140 = Framed(140, 103, TplRef::kOwner, 20),
-                 kShine = Framed(147, 105, TplRef::kOwner, 4, TplHeight::kHalfOwner);
-const TplButton kGroup{2429}, kInfo{2433, 2452}, kUnlock{2433, 2449}, kPush{2433}, kBack{2442};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
+const TplElement kCaption = Text(208, 220, Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20));
+const TplElement kBonus = Text(208, 225), kText220 = Text(208, 220);
+const TplElement kPanel182 = FramedBy(182, 90, TplRef::kParent, 4), kPanel90 = FramedBy(-1, 90, TplRef::kParent, 4),
+                 kGlow168 = FramedBy(168, 91, TplRef::kParent, 20);
+const TplElement kEpicIn = FramedBy(158, 110, TplRef::kParent, 2), kEpicOut = FramedBy(159, 111, TplRef::kParent, 10),
+                 kRareIn = FramedBy(155, 110, TplRef::kParent, 2), kRareOut = FramedBy(156, 111, TplRef::kParent, 10),
+                 kCommonIn = FramedBy(152, 110, TplRef::kParent, 2), kCommonOut = FramedBy(153, 111, TplRef::kParent, 10);
+const TplElement kIn144 = FramedBy(144, 102, TplRef::kOwner, 4), kOut145 = FramedBy(145, 103, TplRef::kOwner, 20),
+                 kIn136 = FramedBy(136, 102, TplRef::kOwner, 4), kOut137 = FramedBy(137, 103, TplRef::kOwner, 20),
+                 kIn139 = FramedBy(139, 102, TplRef::kOwner, 4), kOut140 = FramedBy(140, 103, TplRef::kOwner, 20);
+const TplButton kInfo{2433, 2452}, kUnlock{2433, 2449};
 
 using Form = blockfix::ListedForm;
 struct Block {
@@ -86,8 +55,8 @@ std::vector<Block> Blocks() {
        {{TplKind::kButton, &kGroup, {33099}},
         {TplKind::kElement, &kPanel182, {33103}},
         {TplKind::kElement, &kGlow168, {33104}},
-        {TplKind::kElement, &kImage90, {33107, 33110, 33130, 33150, 33176, 33189, 33202, 33220, 33247, 33251}},
-        {TplKind::kElement, &kText, {33108, 33120, 33140, 33164, 33165, 33167, 33178, 33187, 33191, 33199,
+        {TplKind::kElement, &kStyle90, {33107, 33110, 33130, 33150, 33176, 33189, 33202, 33220, 33247, 33251}},
+        {TplKind::kElement, &kText208, {33108, 33120, 33140, 33164, 33165, 33167, 33178, 33187, 33191, 33199,
                                      33216, 33218, 33221, 33232, 33244, 33249, 33253, 33267, 33268, 33270}},
         {TplKind::kElement, &kEpicIn, {33114, 33118, 33155, 33207, 33226, 33230}},
         {TplKind::kElement, &kEpicOut, {33115, 33119, 33156, 33208, 33227, 33231}},
@@ -115,10 +84,10 @@ std::vector<Block> Blocks() {
        {{TplKind::kButton, &kGroup, {33476}},
         {TplKind::kElement, &kPanel90, {33480}},
         {TplKind::kElement, &kGlow168, {33481}},
-        {TplKind::kElement, &kImage90, {33484, 33498, 33525}},
+        {TplKind::kElement, &kStyle90, {33484, 33498, 33525}},
         {TplKind::kElement, &kCommonIn, {33488, 33492}},
         {TplKind::kElement, &kCommonOut, {33489, 33493}},
-        {TplKind::kElement, &kText, {33494, 33496, 33499, 33510, 33522, 33529, 33543, 33545}},
+        {TplKind::kElement, &kText208, {33494, 33496, 33499, 33510, 33522, 33529, 33543, 33545}},
         {TplKind::kElement, &kBonus, {33495, 33511, 33523}},
         {TplKind::kElement, &kEpicIn, {33504, 33508}},
         {TplKind::kElement, &kEpicOut, {33505, 33509}},

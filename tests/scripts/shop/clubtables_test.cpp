@@ -5,6 +5,7 @@
 // the few cases where an element's own numbers matter (the card bar's inset, the shines, the
 // half-screen title, the card image's mask and the unlock frames' colours).
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/minigui.h"
@@ -36,57 +37,21 @@ namespace {
 using blockfix::Driver;
 using blockfix::ObjectRow;
 using blockfix::Role;
+using namespace blockfix::described;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d) {
-  TplElement e = Fit(TplFit::kRect, ref, static_cast<int16_t>(-d), static_cast<int16_t>(-d), static_cast<int16_t>(2 * d),
-                     static_cast<int16_t>(2 * d));
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours) {
-  TplElement e{};
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement TextBox(TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh, int16_t style, int16_t colours) {
-  TplElement e = Fit(TplFit::kTextBox, ref, dx, dy, dw, dh);
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Linked(TplRef ref) {
-  TplElement e{};
-  e.look.mask = {ref, 0};
-  e.look.maskMode = 1;
-  return e;
-}
 TplElement FromWord3(int16_t style, int16_t d) {
-  TplElement e = Framed(-1, style, TplRef::kOwner, d);
+  TplElement e = FramedBy(-1, style, TplRef::kOwner, d);
   e.look.coloursFromOwnWord3 = true;
   return e;
 }
-const TplElement kEmpty{};
-const TplElement kPanel183 = Framed(183, 90, TplRef::kParent, 4), kPlate182 = Framed(182, 90, TplRef::kParent, 4),
-                 kGlow168 = Framed(168, 91, TplRef::kParent, 20), kGlow104 = Framed(168, 104, TplRef::kParent, 20),
-                 kPlate90 = Framed(-1, 90, TplRef::kParent, 4), kPlate91 = Framed(-1, 91, TplRef::kParent, 20),
-                 kGrandPlate = Framed(-1, 90, TplRef::kGrandparent, 4);
-const TplElement kInner102 = Framed(-1, 102, TplRef::kOwner, 4), kOuter103 = Framed(-1, 103, TplRef::kOwner, 20),
-                 kInner136 = Framed(136, 102, TplRef::kOwner, 4), kOuter137 = Framed(137, 103, TplRef::kOwner, 20),
-                 kInner139 = Framed(139, 102, TplRef::kOwner, 4), kOuter140 = Framed(140, 103, TplRef::kOwner, 20);
-const TplElement kShine = [] {
-  TplElement e = Framed(147, 105, TplRef::kOwner, 4);
-  e.layout.dh = 20;
-  e.layout.height = TplHeight::kHalfOwner;
-  return e;
-}();
+const TplElement kPanel183 = FramedBy(183, 90, TplRef::kParent, 4), kPlate182 = FramedBy(182, 90, TplRef::kParent, 4),
+                 kGlow168 = FramedBy(168, 91, TplRef::kParent, 20), kGlow104 = FramedBy(168, 104, TplRef::kParent, 20),
+                 kPlate90 = FramedBy(-1, 90, TplRef::kParent, 4), kPlate91 = FramedBy(-1, 91, TplRef::kParent, 20),
+                 kGrandPlate = FramedBy(-1, 90, TplRef::kGrandparent, 4);
+const TplElement kInner102 = FramedBy(-1, 102, TplRef::kOwner, 4), kOuter103 = FramedBy(-1, 103, TplRef::kOwner, 20),
+                 kInner136 = FramedBy(136, 102, TplRef::kOwner, 4), kOuter137 = FramedBy(137, 103, TplRef::kOwner, 20),
+                 kInner139 = FramedBy(139, 102, TplRef::kOwner, 4), kOuter140 = FramedBy(140, 103, TplRef::kOwner, 20);
 const TplElement kInset = [] {
   TplElement e = Fit(TplFit::kRect, TplRef::kParent, 6, 6, -12, -2);
   e.layout.height = TplHeight::kHalfReference;
@@ -97,15 +62,14 @@ const TplElement kEdge = Fit(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4), kOutl
                  kCardText = Fit(TplFit::kTextBox, TplRef::kParent, 8, 8, -16, -16),
                  kCountText = Fit(TplFit::kTextBox, TplRef::kParent, 0, 0, 0, 0),
                  kPriceLabel = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
-const TplElement kTitle = Text(208, 230), kText208 = Text(208, -1), kText221 = Text(208, 221), kGain = Text(-1, 219),
+const TplElement kTitle = Text(208, 230), kGain = Text(-1, 219),
                  kTypeText = TextBox(TplRef::kParent, 8, 12, -16, -24, 208, 221),
                  kCaption220 = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220),
                  kCaption221 = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 221),
                  kLabel220 = TextBox(TplRef::kOwner, 20, 10, -40, -20, -1, 220);
-const TplElement kMaskParent = Linked(TplRef::kParent), kMaskGrand = Linked(TplRef::kGrandparent);
+const TplElement kMaskParent = Masked(TplRef::kParent), kMaskGrand = Masked(TplRef::kGrandparent);
 const TplElement kUnlockInner = FromWord3(102, 4), kUnlockOuter = FromWord3(103, 20);
-const TplButton kGroup{2429}, kPush{2433}, kList{2436}, kBack{2442}, kClick{2433, 2452}, kSound{2433, 2449};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
+const TplButton kClick{2433, 2452}, kSound{2433, 2449};
 const TplValue kBar{TplValueKind::kSegmentBar}, kColumn{TplValueKind::kCentreTwoRows}, kGap{TplValueKind::kGapOffset},
     kHalfY{TplValueKind::kHalfScreenY};
 

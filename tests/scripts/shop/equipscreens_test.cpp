@@ -3,6 +3,7 @@
 // reset of the card record, the bars and the purchase row items, each screen run from its
 // own rows with taps, the bars' first layout and clamping, and the purchase rows' dimming.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/probes.h"
@@ -32,79 +33,36 @@ using blockfix::Driver;
 using blockfix::ObjectRow;
 using blockfix::Probes;
 using blockfix::Role;
+using namespace blockfix::described;
 
 // ---- The records as the descriptions state them, written here and not taken from the tables.
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplHeight height = TplHeight::kFixed, TplGate gate = TplGate::kStandard) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, height, gate, TplPass::kUpdate};
-  return e;
-}
-// A frame d units round the reference; the shines' dh is 20 less half the height.
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d, TplHeight height = TplHeight::kFixed) {
-  const auto n = static_cast<int16_t>(-d), w = static_cast<int16_t>(2 * d);
-  TplElement e = Fit(TplFit::kRect, ref, n, n, w, height == TplHeight::kFixed ? w : int16_t{20}, height);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours) {
-  TplElement e{};
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement TextFit(int16_t style, int16_t colours, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-                   TplGate gate = TplGate::kStandard) {
-  TplElement e = Fit(TplFit::kTextBox, ref, dx, dy, dw, dh, TplHeight::kFixed, gate);
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Linked(TplRef source) {
-  TplElement e{};
-  e.look.mask = {source, 0};
-  e.look.maskMode = 1;
-  return e;
-}
-TplElement Style(int16_t style) {
-  TplElement e{};
-  e.look.imageStyle = style;
-  return e;
-}
-
-const TplButton kGroup{2429}, kPush{2433}, kAction{2433, 2452}, kBack{2442}, kList{2436};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace},
-    kDimmed{TplPressKind::kSpringScale, 1.0f, 1.1f, true};
+const TplButton kAction{2433, 2452};
 const TplValue kColumn{TplValueKind::kCentreTwoRows}, kGap{TplValueKind::kGapOffset}, kBar{TplValueKind::kSegmentBar};
-const TplElement kEmpty{};
-const TplElement kPlate183 = Framed(183, 90, TplRef::kParent, 4), kPlate182 = Framed(182, 90, TplRef::kParent, 4),
-                 kPlate = Framed(-1, 90, TplRef::kParent, 4), kGlow91 = Framed(168, 91, TplRef::kParent, 20),
-                 kGlow104 = Framed(168, 104, TplRef::kParent, 20), kFrame91 = Framed(-1, 91, TplRef::kParent, 20);
-const TplElement kCardInner = Framed(-1, 102, TplRef::kOwner, 4), kCardOuter = Framed(-1, 103, TplRef::kOwner, 20);
-const TplElement kInner136 = Framed(136, 102, TplRef::kOwner, 4), kOuter137 = Framed(137, 103, TplRef::kOwner, 20),
-                 kInner144 = Framed(144, 102, TplRef::kOwner, 4), kOuter145 = Framed(145, 103, TplRef::kOwner, 20),
-                 kInner146 = Framed(146, 90, TplRef::kOwner, 4), kOwner168 = Framed(168, 91, TplRef::kOwner, 20),
-                 kRowFrame = Framed(169, 90, TplRef::kOwner, 4);
-const TplElement kShine = Framed(147, 105, TplRef::kOwner, 4, TplHeight::kHalfOwner);
-const TplElement kPriceInner = Framed(136, 102, TplRef::kParent, 4),
-                 kPriceOuter = Framed(137, 103, TplRef::kParent, 20),
-                 kPriceShine = Framed(147, 105, TplRef::kParent, 4, TplHeight::kHalfReference);
+const TplElement kPlate183 = FramedBy(183, 90, TplRef::kParent, 4), kPlate182 = FramedBy(182, 90, TplRef::kParent, 4),
+                 kPlate = FramedBy(-1, 90, TplRef::kParent, 4), kGlow91 = FramedBy(168, 91, TplRef::kParent, 20),
+                 kGlow104 = FramedBy(168, 104, TplRef::kParent, 20), kFrame91 = FramedBy(-1, 91, TplRef::kParent, 20);
+const TplElement kCardInner = FramedBy(-1, 102, TplRef::kOwner, 4), kCardOuter = FramedBy(-1, 103, TplRef::kOwner, 20);
+const TplElement kInner136 = FramedBy(136, 102, TplRef::kOwner, 4), kOuter137 = FramedBy(137, 103, TplRef::kOwner, 20),
+                 kInner144 = FramedBy(144, 102, TplRef::kOwner, 4), kOuter145 = FramedBy(145, 103, TplRef::kOwner, 20),
+                 kInner146 = FramedBy(146, 90, TplRef::kOwner, 4), kOwner168 = FramedBy(168, 91, TplRef::kOwner, 20),
+                 kRowFrame = FramedBy(169, 90, TplRef::kOwner, 4);
+const TplElement kPriceInner = FramedBy(136, 102, TplRef::kParent, 4),
+                 kPriceOuter = FramedBy(137, 103, TplRef::kParent, 20),
+                 kPriceShine = FramedBy(147, 105, TplRef::kParent, 4, TplHeight::kHalfReference);
 const TplElement kOwnerFit2 = Fit(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4),
                  kFit1 = Fit(TplFit::kRect, TplRef::kParent, -1, -1, 2, 2),
                  kGreatFit1 = Fit(TplFit::kRect, TplRef::kGreatGrandparent, -1, -1, 2, 2),
                  kFit3 = Fit(TplFit::kRect, TplRef::kParent, -3, -3, 6, 6),
-                 kBarShine = Fit(TplFit::kRect, TplRef::kParent, 6, 6, -12, -2, TplHeight::kHalfReference),
+                 kBarShine = Fit(TplFit::kRect, TplRef::kParent, 6, 6, -12, -2, TplGate::kStandard, TplHeight::kHalfReference),
                  kParentClip = Fit(TplFit::kClip, TplRef::kParent, 0, 0, 0, 0),
                  kOwnerClip = Fit(TplFit::kClip, TplRef::kOwner, 0, 0, 0, 0),
                  kBoxParent8 = Fit(TplFit::kTextBox, TplRef::kParent, 8, 8, -16, -16),
                  kBoxParent0 = Fit(TplFit::kTextBox, TplRef::kParent, 0, 0, 0, 0),
                  kBoxOwner = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
-const TplElement kText230 = Text(208, 230), kText208 = Text(208, -1), kText221 = Text(208, 221), kGain = Text(-1, 219);
-const TplElement kSelectCaption = TextFit(208, 220, TplRef::kOwner, 20, 10, -40, -20),
-                 kPrice = TextFit(208, 220, TplRef::kParent, 8, 8, -16, -16, TplGate::kOwner);
-const TplElement kLinkedParent = Linked(TplRef::kParent), kLinkedGrandparent = Linked(TplRef::kGrandparent),
-                 kStyle90 = Style(90);
+const TplElement kText230 = Text(208, 230), kGain = Text(-1, 219);
+const TplElement kSelectCaption = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220),
+                 kPrice = TextBox(TplRef::kParent, 8, 8, -16, -16, 208, 220, TplGate::kOwner);
+const TplElement kLinkedParent = Masked(TplRef::kParent), kLinkedGrandparent = Masked(TplRef::kGrandparent);
 
 using Form = blockfix::ListedForm;
 struct Block {

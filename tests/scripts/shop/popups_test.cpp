@@ -3,6 +3,7 @@
 // lift, each pop-up run from its own rows with taps, and the message states that fill the
 // box, with 1789's text by error code.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/shaper.h"
@@ -36,32 +37,9 @@
 
 namespace {
 
+using namespace blockfix::described;
+
 // The records as the descriptions state them, written here and not taken from the tables.
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d, TplHeight height = TplHeight::kFixed) {
-  TplElement e = Fit(TplFit::kRect, ref, static_cast<int16_t>(-d), static_cast<int16_t>(-d),
-                     static_cast<int16_t>(2 * d), static_cast<int16_t>(height == TplHeight::kFixed ? 2 * d : 20));
-  e.layout.height = height;
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours) {
-  TplElement e{};
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Caption(int16_t style, int16_t colours) {
-  TplElement e = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
 const TplElement kFixedHeight = [] {
   TplElement e = Fit(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
   e.heightWhenShown = 160.0f;
@@ -75,16 +53,13 @@ const TplElement kShadow = [] {
 const TplElement kPanelPart = Fit(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4);
 const TplElement kCap = Fit(TplFit::kRect, TplRef::kOwner, -2, -2, 4, 4);
 const TplElement kPlainCaption = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
-const TplElement kCaption208 = Caption(208, 220), kCaption209 = Caption(209, 230);
-const TplElement kTitle = Text(208, 230), kMessage = Text(209, 235), kText221 = Text(208, 221),
-                 kText222 = Text(208, 222);
-const TplElement kFrame90 = Framed(-1, 90, TplRef::kParent, 4), kFrame91 = Framed(168, 91, TplRef::kParent, 20);
-const TplElement kInner136 = Framed(136, 102, TplRef::kOwner, 4), kOuter137 = Framed(137, 103, TplRef::kOwner, 20);
-const TplElement kInner144 = Framed(144, 102, TplRef::kOwner, 4), kOuter145 = Framed(145, 103, TplRef::kOwner, 20);
-const TplElement kShine = Framed(147, 105, TplRef::kOwner, 4, TplHeight::kHalfOwner);
-const TplButton kGroup{2429}, kPush{2433}, kBack{2442};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kLift{TplPressKind::kSpringY, 0.0f, 8.0f},
-    kFace{TplPressKind::kFace};
+const TplElement kCaption208 = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220),
+                 kCaption209 = TextBox(TplRef::kOwner, 20, 10, -40, -20, 209, 230);
+const TplElement kTitle = Text(208, 230), kMessage = Text(209, 235), kText222 = Text(208, 222);
+const TplElement kFrame90 = FramedBy(-1, 90, TplRef::kParent, 4), kFrame91 = FramedBy(168, 91, TplRef::kParent, 20);
+const TplElement kInner136 = FramedBy(136, 102, TplRef::kOwner, 4), kOuter137 = FramedBy(137, 103, TplRef::kOwner, 20);
+const TplElement kInner144 = FramedBy(144, 102, TplRef::kOwner, 4), kOuter145 = FramedBy(145, 103, TplRef::kOwner, 20);
+const TplPress kLift{TplPressKind::kSpringY, 0.0f, 8.0f};
 
 using Form = blockfix::ListedForm;
 struct Block {

@@ -5,6 +5,7 @@
 // elements whose own numbers matter (the rays' fixed mask, the small spring, the pictures
 // that cover their grandparents).
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/minigui.h"
 #include "blockfix/probes.h"
@@ -36,80 +37,41 @@ namespace {
 using blockfix::Driver;
 using blockfix::ObjectRow;
 using blockfix::Role;
+using namespace blockfix::described;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplPass pass = TplPass::kUpdate) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, pass};
-  return e;
-}
-// A frame d units out round ref (0: the bundle's top frame, 0, 0, 0, -4).
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d) {
-  TplElement e = d == 0 ? Fit(TplFit::kRect, ref, 0, 0, 0, -4)
-                        : Fit(TplFit::kRect, ref, static_cast<int16_t>(-d), static_cast<int16_t>(-d),
-                              static_cast<int16_t>(2 * d), static_cast<int16_t>(2 * d));
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Shine() {
-  TplElement e = Fit(TplFit::kRect, TplRef::kOwner, -4, -4, 8, 20);
-  e.layout.height = TplHeight::kHalfOwner;  // dh = 20 - owner word 24 / 2, cut toward zero
-  e.look.imageColours = 147;
-  e.look.imageStyle = 105;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours) {
-  TplElement e{};
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement TextBox(int16_t d1, int16_t d2, int16_t style, int16_t colours) {
-  TplElement e =
-      Fit(TplFit::kTextBox, TplRef::kOwner, d1, d2, static_cast<int16_t>(-2 * d1), static_cast<int16_t>(-2 * d2));
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Masked(TplTarget mask) {
-  TplElement e{};
-  e.look.mask = mask;
-  e.look.maskMode = 1;
-  return e;
+// A text box inset d1 across and d2 down inside the owner.
+TplElement InsetText(int16_t d1, int16_t d2, int16_t style, int16_t colours) {
+  return TextBox(TplRef::kOwner, d1, d2, static_cast<int16_t>(-2 * d1), static_cast<int16_t>(-2 * d2), style, colours);
 }
 // Masked by its parent, fitted to its grandparent with no margins.
 TplElement Picture(TplPass pass) {
-  TplElement e = Fit(TplFit::kRect, TplRef::kGrandparent, 0, 0, 0, 0, pass);
-  e.look.mask = {TplRef::kParent, 0};
-  e.look.maskMode = 1;
+  TplElement e = Masked(TplRef::kParent, Fit(TplFit::kRect, TplRef::kGrandparent, 0, 0, 0, 0));
+  e.layout.pass = pass;
   return e;
 }
 
-const TplElement kEmpty{};
-const TplElement kTopFrame = Framed(-1, 90, TplRef::kParent, 0), kFrame90 = Framed(-1, 90, TplRef::kParent, 4),
-                 kFrame91 = Framed(-1, 91, TplRef::kParent, 20), kGlow168 = Framed(168, 91, TplRef::kParent, 20),
-                 kGlow104 = Framed(168, 104, TplRef::kParent, 20), kFrame167 = Framed(167, 90, TplRef::kParent, 4);
-const TplElement kRowInner = Framed(169, 90, TplRef::kOwner, 4), kRowOuter = Framed(168, 91, TplRef::kOwner, 20),
-                 kOwner90 = Framed(-1, 90, TplRef::kOwner, 4), kOwner102 = Framed(-1, 102, TplRef::kOwner, 4),
-                 kOwner103 = Framed(-1, 103, TplRef::kOwner, 20), kInner136 = Framed(136, 102, TplRef::kOwner, 4),
-                 kOuter137 = Framed(137, 103, TplRef::kOwner, 20), kInner139 = Framed(139, 102, TplRef::kOwner, 4),
-                 kOuter140 = Framed(140, 103, TplRef::kOwner, 20), kInner144 = Framed(144, 102, TplRef::kOwner, 4),
-                 kOuter145 = Framed(145, 103, TplRef::kOwner, 20), kShine = Shine();
+const TplElement kTopFrame = Framed(-1, 90, TplRef::kParent, 0, 0, 0, -4);  // the bundle's top frame
+const TplElement kFrame90 = FramedBy(-1, 90, TplRef::kParent, 4), kFrame91 = FramedBy(-1, 91, TplRef::kParent, 20),
+                 kGlow168 = FramedBy(168, 91, TplRef::kParent, 20),
+                 kGlow104 = FramedBy(168, 104, TplRef::kParent, 20), kFrame167 = FramedBy(167, 90, TplRef::kParent, 4);
+const TplElement kRowInner = FramedBy(169, 90, TplRef::kOwner, 4), kRowOuter = FramedBy(168, 91, TplRef::kOwner, 20),
+                 kOwner90 = FramedBy(-1, 90, TplRef::kOwner, 4), kOwner102 = FramedBy(-1, 102, TplRef::kOwner, 4),
+                 kOwner103 = FramedBy(-1, 103, TplRef::kOwner, 20), kInner136 = FramedBy(136, 102, TplRef::kOwner, 4),
+                 kOuter137 = FramedBy(137, 103, TplRef::kOwner, 20), kInner139 = FramedBy(139, 102, TplRef::kOwner, 4),
+                 kOuter140 = FramedBy(140, 103, TplRef::kOwner, 20), kInner144 = FramedBy(144, 102, TplRef::kOwner, 4),
+                 kOuter145 = FramedBy(145, 103, TplRef::kOwner, 20);
 const TplElement kText230 = Text(208, 230), kText226 = Text(208, 226), kText231 = Text(208, 231),
-                 kText221 = Text(208, 221), kText220 = Text(208, 220), kText208 = Text(208, -1),
-                 kText209 = Text(209, -1), kText237 = Text(209, 237);
-const TplElement kPrice = TextBox(20, 10, 208, 220), kHelpLabel = TextBox(20, 10, 208, -1),
-                 kPlayLabel = TextBox(20, 10, 208, 221), kPackLabel = TextBox(16, 16, 208, 220);
+                 kText220 = Text(208, 220), kText209 = Text(209, -1), kText237 = Text(209, 237);
+const TplElement kPrice = InsetText(20, 10, 208, 220), kHelpLabel = InsetText(20, 10, 208, -1),
+                 kPlayLabel = InsetText(20, 10, 208, 221), kPackLabel = InsetText(16, 16, 208, 220);
 const TplElement kMaskGrand = Masked({TplRef::kGrandparent, 0}), kMaskWindow = Masked({TplRef::kFixed, 30743});
 const TplElement kPictureUpdate = Picture(TplPass::kUpdate), kPictureEveryPass = Picture(TplPass::kEveryPass);
 const TplElement kRowPlate = Fit(TplFit::kRect, TplRef::kParent, 4, 4, -8, -8),
                  kRowRim = Fit(TplFit::kRect, TplRef::kParent, -2, -2, 4, 4),
                  kRowName = Fit(TplFit::kTextBox, TplRef::kParent, 16, 16, -32, -32);
-const TplButton kGroup{2429}, kPush{2433}, kBack{2442}, kPushSound{2433, 2449}, kListSound{2436, 2449};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kSpring105{TplPressKind::kSpringScale, 1.0f, 1.05f},
-    kDimmed{TplPressKind::kSpringScale, 1.0f, 1.1f, true}, kFace{TplPressKind::kFace};
+const TplButton kPushSound{2433, 2449}, kListSound{2436, 2449};
+const TplPress kSpring105{TplPressKind::kSpringScale, 1.0f, 1.05f};
 
 std::vector<int32_t> Ids(std::initializer_list<int32_t> bases, int32_t offset, int32_t count = 1, int32_t stride = 0) {
   std::vector<int32_t> ids;

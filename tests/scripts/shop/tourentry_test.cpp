@@ -3,6 +3,7 @@
 // with taps on both buttons, the shines' height from their owner's, and the fee label keeping
 // the colours its pop-up gives it.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
 #include "blockfix/listed.h"
@@ -32,47 +33,16 @@
 namespace {
 
 using blockfix::Driver;
+using namespace blockfix::described;
 
 // ---- The forms as the description states them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplHeight height = TplHeight::kFixed) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, height, TplGate::kStandard, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-                  TplHeight height = TplHeight::kFixed) {
-  TplElement e = Fit(TplFit::kRect, ref, dx, dy, dw, dh, height);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-const TplButton kGroup{2429}, kPush{2433}, kBack{2442};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
-const TplElement kEmpty{};
-const TplElement kText208 = [] {
-  TplElement e{};
-  e.look.textStyle = 208;
-  return e;
-}();
-const TplElement kLinked = [] {
-  TplElement e{};
-  e.look.mask = {TplRef::kGrandparent, 0};
-  e.look.maskMode = 1;
-  return e;
-}();
+const TplElement kLinked = Masked(TplRef::kGrandparent);
 // Every fit under owner-or-self refit, the label's too.
-const TplElement kLabel = [] {
-  TplElement e = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
-  e.look.textStyle = 208;
-  e.look.textColours = 220;
-  return e;
-}();
+const TplElement kLabel = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220);
 const TplElement kCloseInner = Framed(144, 102, TplRef::kOwner, -4, -4, 8, 8),
                  kCloseOuter = Framed(145, 103, TplRef::kOwner, -20, -20, 40, 40),
                  kEnterInner = Framed(136, 102, TplRef::kOwner, -4, -4, 8, 8),
                  kEnterOuter = Framed(137, 103, TplRef::kOwner, -20, -20, 40, 40),
-                 kShine = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20, TplHeight::kHalfOwner),
                  kPanelFrame = Framed(182, 90, TplRef::kParent, -4, -4, 8, 8),
                  kOuter91 = Framed(168, 91, TplRef::kParent, -20, -20, 40, 40),
                  kOuter104 = Framed(168, 104, TplRef::kParent, -20, -20, 40, 40),

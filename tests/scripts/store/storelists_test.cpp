@@ -4,6 +4,7 @@
 // follow the card's size, the price text's owner gate, the dimming spring and a hidden card
 // refitting when shown again.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/minigui.h"
@@ -37,40 +38,16 @@ namespace {
 using blockfix::Driver;
 using blockfix::ObjectRow;
 using blockfix::Role;
+using namespace blockfix::described;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh, TplGate gate) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, gate, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d) {
-  TplElement e = Fit(TplFit::kRect, ref, static_cast<int16_t>(-d), static_cast<int16_t>(-d), static_cast<int16_t>(2 * d),
-                     static_cast<int16_t>(2 * d), TplGate::kStandard);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-const TplElement kEmpty{};
-const TplElement kFrame169 = Framed(169, 90, TplRef::kOwner, 4), kOuter168 = Framed(168, 91, TplRef::kOwner, 20),
-                 kInner139 = Framed(139, 102, TplRef::kParent, 4), kOuter140 = Framed(140, 103, TplRef::kParent, 20);
+const TplElement kFrame169 = FramedBy(169, 90, TplRef::kOwner, 4), kOuter168 = FramedBy(168, 91, TplRef::kOwner, 20),
+                 kInner139 = FramedBy(139, 102, TplRef::kParent, 4), kOuter140 = FramedBy(140, 103, TplRef::kParent, 20);
 // dx -4, dy -4, dw 8 and dh = 20 + the parent's height x -0.5.
-const TplElement kHalfHeight = [] {
-  TplElement e = Framed(147, 105, TplRef::kParent, 4);
-  e.layout.dh = 20;
-  e.layout.height = TplHeight::kHalfReference;
-  return e;
-}();
+const TplElement kHalfHeight = FramedBy(147, 105, TplRef::kParent, 4, TplHeight::kHalfReference);
 const TplElement kClip = Fit(TplFit::kClip, TplRef::kOwner, 0, 0, 0, 0, TplGate::kStandard);
 const TplElement kPriceBox = Fit(TplFit::kTextBox, TplRef::kParent, 8, 8, -16, -16, TplGate::kOwner);
-const TplElement kText = [] {
-  TplElement e{};
-  e.look.textStyle = 208;
-  e.look.textColours = 221;
-  return e;
-}();
-const TplButton kGroup{2429}, kCard{2436, 2449};
-const TplPress kDimmingSpring{TplPressKind::kSpringScale, 1.0f, 1.1f, true}, kFace{TplPressKind::kFace};
+const TplButton kCard{2436, 2449};
 
 using blockfix::At;
 using blockfix::Run;
@@ -93,7 +70,7 @@ std::vector<Block> Blocks() {
        11783,
        11890,
        {{TplKind::kButton, &kCard, At(c, {2})},
-        {TplKind::kPress, &kDimmingSpring, At(c, {3})},
+        {TplKind::kPress, &kDimmed, At(c, {3})},
         {TplKind::kPress, &kFace, At(c, {4})},
         {TplKind::kElement, &kFrame169, At(c, {5})},
         {TplKind::kElement, &kOuter168, At(c, {6})},
@@ -101,7 +78,7 @@ std::vector<Block> Blocks() {
         {TplKind::kElement, &kOuter140, At(c, {13})},
         {TplKind::kElement, &kHalfHeight, At(c, {14})},
         {TplKind::kElement, &kPriceBox, At(c, {15})},
-        {TplKind::kElement, &kText, At(c, {16, 17})}},
+        {TplKind::kElement, &kText221, At(c, {16, 17})}},
        {{"chest cards", c, 18}}},
       {"ball and gem lists",
        11891,
@@ -109,7 +86,7 @@ std::vector<Block> Blocks() {
        {{TplKind::kElement, &kEmpty, {11893, 12029}},
         {TplKind::kButton, &kGroup, {11894, 12030}},
         {TplKind::kButton, &kCard, At(l, {2})},
-        {TplKind::kPress, &kDimmingSpring, At(l, {3})},
+        {TplKind::kPress, &kDimmed, At(l, {3})},
         {TplKind::kPress, &kFace, At(l, {4})},
         {TplKind::kElement, &kFrame169, At(l, {5})},
         {TplKind::kElement, &kClip, At(l, {6})},
@@ -118,7 +95,7 @@ std::vector<Block> Blocks() {
         {TplKind::kElement, &kOuter140, At(l, {14})},
         {TplKind::kElement, &kHalfHeight, At(l, {15})},
         {TplKind::kElement, &kPriceBox, At(l, {16})},
-        {TplKind::kElement, &kText, At(l, {17, 18, 21})}},
+        {TplKind::kElement, &kText221, At(l, {17, 18, 21})}},
        {{"ball and gem cards", l, 22}}},
       {"coin list",
        12163,
@@ -126,7 +103,7 @@ std::vector<Block> Blocks() {
        {{TplKind::kElement, &kEmpty, {12165}},
         {TplKind::kButton, &kGroup, {12166}},
         {TplKind::kButton, &kCard, At(k, {2})},
-        {TplKind::kPress, &kDimmingSpring, At(k, {3})},
+        {TplKind::kPress, &kDimmed, At(k, {3})},
         {TplKind::kPress, &kFace, At(k, {4})},
         {TplKind::kElement, &kFrame169, At(k, {5})},
         {TplKind::kElement, &kOuter168, At(k, {6})},
@@ -135,7 +112,7 @@ std::vector<Block> Blocks() {
         {TplKind::kElement, &kOuter140, At(k, {14})},
         {TplKind::kElement, &kHalfHeight, At(k, {15})},
         {TplKind::kElement, &kPriceBox, At(k, {16})},
-        {TplKind::kElement, &kText, At(k, {17, 18, 21})}},
+        {TplKind::kElement, &kText221, At(k, {17, 18, 21})}},
        {{"coin cards", k, 22}}},
   };
 }

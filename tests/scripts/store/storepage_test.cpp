@@ -5,6 +5,7 @@
 // offer card under a stub offers script, the two scrolled layers' set-up and the bands'
 // heights.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/minigui.h"
@@ -37,73 +38,28 @@ namespace {
 using blockfix::Driver;
 using blockfix::ObjectRow;
 using blockfix::Role;
+using namespace blockfix::described;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplGate gate = TplGate::kStandard) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, gate, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t d) {
-  const auto out = static_cast<int16_t>(-d), across = static_cast<int16_t>(2 * d);
-  TplElement e = Fit(TplFit::kRect, ref, out, out, across, across);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Derived(TplElement e, int16_t k, TplHeight from) {
-  e.layout.dh = k;
-  e.layout.height = from;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours) {
-  TplElement e{};
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Masked(TplRef mask) {
-  TplElement e{};
-  e.look.mask = {mask, 0};
-  e.look.maskMode = 1;
-  return e;
-}
-const TplElement kEmpty{};
-const TplElement kPlate90 = Framed(-1, 90, TplRef::kParent, 4), kGlow91 = Framed(-1, 91, TplRef::kParent, 20),
-                 kGlow104 = Framed(168, 104, TplRef::kParent, 20), kInner102 = Framed(-1, 102, TplRef::kOwner, 4),
-                 kOuter103 = Framed(-1, 103, TplRef::kOwner, 20), kInner139 = Framed(139, 102, TplRef::kParent, 4),
-                 kOuter140 = Framed(140, 103, TplRef::kParent, 20), kLight136 = Framed(136, 102, TplRef::kOwner, 4),
-                 kLight137 = Framed(137, 103, TplRef::kOwner, 20), kRowFrame = Framed(169, 90, TplRef::kOwner, 4),
-                 kRowGlow = Framed(168, 91, TplRef::kOwner, 20), kArrowFrame = Framed(138, 110, TplRef::kOwner, 2),
-                 kArrowGlow = Framed(168, 92, TplRef::kOwner, 10);
+const TplElement kPlate90 = FramedBy(-1, 90, TplRef::kParent, 4), kGlow91 = FramedBy(-1, 91, TplRef::kParent, 20),
+                 kGlow104 = FramedBy(168, 104, TplRef::kParent, 20), kInner102 = FramedBy(-1, 102, TplRef::kOwner, 4),
+                 kOuter103 = FramedBy(-1, 103, TplRef::kOwner, 20), kInner139 = FramedBy(139, 102, TplRef::kParent, 4),
+                 kOuter140 = FramedBy(140, 103, TplRef::kParent, 20), kLight136 = FramedBy(136, 102, TplRef::kOwner, 4),
+                 kLight137 = FramedBy(137, 103, TplRef::kOwner, 20), kRowFrame = FramedBy(169, 90, TplRef::kOwner, 4),
+                 kRowGlow = FramedBy(168, 91, TplRef::kOwner, 20), kArrowFrame = FramedBy(138, 110, TplRef::kOwner, 2),
+                 kArrowGlow = FramedBy(168, 92, TplRef::kOwner, 10);
 const TplElement kOutline = Fit(TplFit::kRect, TplRef::kParent, -1, -1, 2, 2),
                  kInnerFrame = Fit(TplFit::kRect, TplRef::kParent, -3, -3, 6, 6);
-const TplElement kBarInset = Derived(Fit(TplFit::kRect, TplRef::kParent, 6, 6, -12, 0), -2, TplHeight::kHalfReference);
-const TplElement kCardShine = Derived(Framed(147, 105, TplRef::kParent, 4), 20, TplHeight::kHalfReference);
-const TplElement kBand = Derived(Framed(147, 105, TplRef::kOwner, 4), 20, TplHeight::kHalfOwner);
+const TplElement kBarInset =
+    Fit(TplFit::kRect, TplRef::kParent, 6, 6, -12, -2, TplGate::kStandard, TplHeight::kHalfReference);
+const TplElement kCardShine = FramedBy(147, 105, TplRef::kParent, 4, TplHeight::kHalfReference);
 const TplElement kPrice = Fit(TplFit::kTextBox, TplRef::kParent, 8, 8, -16, -16, TplGate::kOwner);
-const TplElement kLabel = [] {
-  TplElement e = Fit(TplFit::kTextBox, TplRef::kParent, 8, 12, -16, -24);
-  e.look = Text(208, 221).look;
-  return e;
-}();
-const TplElement kButtonLabel = [] {
-  TplElement e = Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20);
-  e.look = Text(208, 220).look;
-  return e;
-}();
-const TplElement kPicture = [] {
-  TplElement e = Masked(TplRef::kParent);
-  e.layout = Fit(TplFit::kRect, TplRef::kGrandparent, 0, 0, 0, 0).layout;
-  return e;
-}();
+const TplElement kLabel = TextBox(TplRef::kParent, 8, 12, -16, -24, 208, 221),
+                 kButtonLabel = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220);
+const TplElement kPicture = Masked(TplRef::kParent, Fit(TplFit::kRect, TplRef::kGrandparent, 0, 0, 0, 0));
 const TplElement kMaskParent = Masked(TplRef::kParent), kMaskGrand = Masked(TplRef::kGrandparent);
-const TplElement kText208 = Text(208, -1), kText221 = Text(208, 221), kText226 = Text(208, 226),
-                 kText230 = Text(208, 230), kText231 = Text(208, 231);
-const TplButton kGroup{2429}, kPush{2433}, kBack{2442}, kCard{2436, 2449};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kTinted{TplPressKind::kSpringScale, 1.0f, 1.1f, true},
-    kFace{TplPressKind::kFace};
+const TplElement kText226 = Text(208, 226), kText230 = Text(208, 230), kText231 = Text(208, 231);
+const TplButton kCard{2436, 2449};
 const TplScroll kPageLayer{TplScrollKind::kKineticYInitOnly, false, 1000.0f},
     kCarouselLayer{TplScrollKind::kKineticXInitOnly};
 
@@ -145,7 +101,7 @@ struct Block {
 std::vector<Block> Blocks() {
   // Content rows: the same seven handlers in the panels and the pages.
   const std::vector<Form> rows = {
-      {TplKind::kButton, &kCard, Plus(kAllRows, {2})},        {TplKind::kPress, &kTinted, Plus(kAllRows, {3})},
+      {TplKind::kButton, &kCard, Plus(kAllRows, {2})},        {TplKind::kPress, &kDimmed, Plus(kAllRows, {3})},
       {TplKind::kElement, &kRowFrame, Plus(kAllRows, {5})},   {TplKind::kElement, &kRowGlow, Plus(kAllRows, {6})},
       {TplKind::kElement, &kText221, Plus(kAllRows, {9, 10})},
   };
@@ -164,7 +120,7 @@ std::vector<Block> Blocks() {
       {TplKind::kElement, &kText226, Plus(kPanels, {97})},
       {TplKind::kElement, &kLight136, Plus(kPanels, {103})},
       {TplKind::kElement, &kLight137, Plus(kPanels, {104})},
-      {TplKind::kElement, &kBand, Plus(kPanels, {105})},
+      {TplKind::kElement, &kShine, Plus(kPanels, {105})},
       {TplKind::kElement, &kButtonLabel, Plus(kPanels, {106})},
   };
   std::vector<Form> carousel = {
@@ -173,7 +129,7 @@ std::vector<Block> Blocks() {
       {TplKind::kPress, &kFace, Join({11402, 11411}, Join(Plus(kPageRows, {4}), Plus(kPages, {112})))},
       {TplKind::kElement, &kArrowFrame, {11404, 11413}},
       {TplKind::kElement, &kArrowGlow, {11405, 11414}},
-      {TplKind::kElement, &kBand, Join({11406, 11415}, Plus(kPages, {116}))},
+      {TplKind::kElement, &kShine, Join({11406, 11415}, Plus(kPages, {116}))},
       {TplKind::kElement, &kEmpty, {11418}},
       {TplKind::kScroll, &kCarouselLayer, {11421}},
       {TplKind::kPress, &kSpring, Plus(kPages, {111})},
@@ -207,7 +163,7 @@ std::vector<Block> Blocks() {
         {TplKind::kScroll, &kPageLayer, {10709}},
         {TplKind::kElement, &kEmpty, Join({10713, 10715}, Plus(kCards, {31, 42, 58}))},
         {TplKind::kButton, &kCard, Plus(kCards, {2})},
-        {TplKind::kPress, &kTinted, Plus(kCards, {3})},
+        {TplKind::kPress, &kDimmed, Plus(kCards, {3})},
         {TplKind::kPress, &kFace, Plus(kCards, {4})},
         {TplKind::kElement, &kPlate90, Plus(kCards, {9})},
         {TplKind::kElement, &kGlow91, Plus(kCards, {10})},

@@ -4,6 +4,7 @@
 // reset's records, each screen run from its rows with taps, and the tabs, sheens
 // and rule icons by their own numbers.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/minigui.h"
@@ -39,44 +40,7 @@ namespace {
 using blockfix::Driver;
 using blockfix::ObjectRow;
 using blockfix::Role;
-
-// ---- The forms, written here and not taken from the tables ---------------------------------
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplGate gate = TplGate::kStandard) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, gate, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
-  TplElement e = Fit(TplFit::kRect, ref, dx, dy, dw, dh);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours = -1) {
-  TplElement e{};
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement TextBox(TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh, int16_t style, int16_t colours,
-                   TplGate gate = TplGate::kStandard) {
-  TplElement e = Fit(TplFit::kTextBox, ref, dx, dy, dw, dh, gate);
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Masked(TplRef mask, TplRef fit = TplRef::kNone) {
-  TplElement e = fit == TplRef::kNone ? TplElement{} : Fit(TplFit::kRect, fit, 0, 0, 0, 0);
-  e.look.mask = {mask, 0};
-  e.look.maskMode = 1;
-  return e;
-}
-TplElement Shown(TplShow show) {
-  TplElement e{};
-  e.show = show;
-  return e;
-}
+using namespace blockfix::described;
 
 // Each form with the number of handlers of ids 15065-19957 that carry its parameter set,
 // every block of those ids together.
@@ -87,7 +51,7 @@ struct Form {
   std::vector<int32_t> ids;
 };
 
-const TplElement kEmpty{};
+// ---- The forms, written here and not taken from the tables ---------------------------------
 const TplElement kOwner4 = Framed(-1, 90, TplRef::kOwner, -4, -4, 8, 8),
                  kParent4 = Framed(-1, 90, TplRef::kParent, -4, -4, 8, 8),
                  kParent20 = Framed(-1, 91, TplRef::kParent, -20, -20, 40, 40),
@@ -105,18 +69,12 @@ const TplElement kOwner4 = Framed(-1, 90, TplRef::kOwner, -4, -4, 8, 8),
                  kContentOuter = Framed(168, 99, TplRef::kParent, -20, 0, 40, 20),
                  kLightInner = Framed(136, 102, TplRef::kOwner, -4, -4, 8, 8),
                  kLightOuter = Framed(137, 103, TplRef::kOwner, -20, -20, 40, 40);
-const TplElement kShine = [] {
-  TplElement e = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20);
-  e.layout.height = TplHeight::kHalfOwner;
-  return e;
-}();
 const TplElement kCell158 = Framed(158, 110, TplRef::kParent, -2, -2, 4, 4),
                  kCell159 = Framed(159, 111, TplRef::kParent, -10, -10, 20, 20),
                  kCell155 = Framed(155, 110, TplRef::kParent, -2, -2, 4, 4),
                  kCell156 = Framed(156, 111, TplRef::kParent, -10, -10, 20, 20),
                  kCell152 = Framed(152, 110, TplRef::kParent, -2, -2, 4, 4),
                  kCell153 = Framed(153, 111, TplRef::kParent, -10, -10, 20, 20);
-const TplElement kText208 = Text(208), kText221 = Text(208, 221);
 const TplElement kLabelOwnerGate = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220, TplGate::kOwner),
                  kLabel220 = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, 220),
                  kLabel208 = TextBox(TplRef::kOwner, 20, 10, -40, -20, 208, -1),
@@ -135,22 +93,21 @@ const TplElement kBoxHalf = [] {
   return e;
 }();
 const TplElement kMaskGrand = Masked(TplRef::kGrandparent), kMaskFour = Masked(TplRef::kGreatGreatGrandparent),
-                 kMaskOnGrand = Masked(TplRef::kParent, TplRef::kGrandparent),
-                 kMaskOnOwner = Masked(TplRef::kParent, TplRef::kOwner);
-const TplElement kShow = Shown(TplShow::kOwnerSelected), kHide = Shown(TplShow::kOwnerUnselected);
+                 kMaskOnGrand = Masked(TplRef::kParent, Fit(TplFit::kRect, TplRef::kGrandparent, 0, 0, 0, 0)),
+                 kMaskOnOwner = Masked(TplRef::kParent, Fit(TplFit::kRect, TplRef::kOwner, 0, 0, 0, 0));
+const TplElement kShow = Showing(TplShow::kOwnerSelected), kHide = Showing(TplShow::kOwnerUnselected);
 const TplElement kTabLabel = [] {
   TplElement e = TextBox(TplRef::kOwner, 16, 8, -32, -48, 208, -1);
   e.textSelection = TplTextSelection::kColours;
   return e;
 }();
-const TplButton kGroup{2429}, kPush{2433}, kList{2436}, kRadio{2430}, kCard{2436, 2452};
+const TplButton kRadio{2430}, kCard{2436, 2452};
 const TplButton kTab{2433, -1, TplGrow::kAnimate, false, 36, 128.0f, 160.0f};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace},
-    kGlow{TplPressKind::kFaceGlow};
+const TplPress kGlow{TplPressKind::kFaceGlow};
 const TplValue kFill{TplValueKind::kProgressFill};
 const TplMotion kSheen0{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.0f},
     kSheen5{TplMotionKind::kLoopSlideY, 0, 0, 1.0f, 0.5f}, kHolder{TplMotionKind::kSpringSlideY};
-const TplScroll kPan{TplScrollKind::kPanZoom, false, 2000.0f}, kScroller{TplScrollKind::kKineticX};
+const TplScroll kScroller{TplScrollKind::kKineticX};
 
 using blockfix::At;
 using blockfix::Run;

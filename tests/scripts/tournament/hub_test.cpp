@@ -4,6 +4,7 @@
 // run from its rows with taps, and the refits, counts and clicks the standings screen
 // relies on.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/listed.h"
 #include "blockfix/minigui.h"
@@ -35,32 +36,9 @@
 namespace {
 
 using blockfix::Driver;
+using namespace blockfix::described;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplGate gate = TplGate::kStandard, TplHeight height = TplHeight::kFixed) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, height, gate, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-                  TplHeight height = TplHeight::kFixed) {
-  TplElement e = Fit(TplFit::kRect, ref, dx, dy, dw, dh, TplGate::kStandard, height);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours, TplElement e = {}) {
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-TplElement Showing(TplShow show) {
-  TplElement e{};
-  e.show = show;
-  return e;
-}
-const TplElement kEmpty{};
 const TplElement kTabOnInner = Framed(184, 93, TplRef::kOwner, -4, -4, 8, 4),
                  kTabOnOuter = Framed(168, 94, TplRef::kOwner, -20, -20, 40, 20),
                  kTabOffInner = Framed(185, 95, TplRef::kOwner, -4, -4, 8, 4),
@@ -76,17 +54,6 @@ const TplElement kTabName = [] {
   return e;
 }();
 const TplElement kNotice = Fit(TplFit::kTextBox, TplRef::kOwner, 32, 32, -64, -64);
-const TplElement kCounted = [] {
-  TplElement e{};
-  e.look.countCreated = true;
-  return e;
-}();
-const TplElement kBand = [] {
-  TplElement e{};
-  e.look.imageStyle = 90;
-  return e;
-}();
-const TplElement kText208 = Text(208, -1);
 const TplElement kRowBackground = Framed(-1, 90, TplRef::kOwner, -4, -4, 8, 8),
                  kRowFrame = Framed(168, 91, TplRef::kOwner, -20, -20, 40, 40),
                  kPopupInner = Framed(-1, 90, TplRef::kParent, -4, -4, 8, 8),
@@ -94,15 +61,11 @@ const TplElement kRowBackground = Framed(-1, 90, TplRef::kOwner, -4, -4, 8, 8),
                  kInner139 = Framed(139, 102, TplRef::kOwner, -4, -4, 8, 8),
                  kOuter140 = Framed(140, 103, TplRef::kOwner, -20, -20, 40, 40),
                  kInner136 = Framed(136, 102, TplRef::kOwner, -4, -4, 8, 8),
-                 kOuter137 = Framed(137, 103, TplRef::kOwner, -20, -20, 40, 40),
-                 kShine = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20, TplHeight::kHalfOwner);
+                 kOuter137 = Framed(137, 103, TplRef::kOwner, -20, -20, 40, 40);
 const TplElement kLabel221 = Text(208, 221, Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner)),
                  kLabel220 = Text(208, 220, Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20)),
                  kMarkerSign = Text(208, -1, Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner));
-const TplButton kGroup{2429}, kPush{2433}, kList{2436}, kFirstFooter{2433, 2451},
-    kTab{2433, -1, TplGrow::kAnimate, false, 36, 128.0f, 160.0f};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
-const TplScroll kPan{TplScrollKind::kPanZoom, false, 2000.0f};
+const TplButton kFirstFooter{2433, 2451}, kTab{2433, -1, TplGrow::kAnimate, false, 36, 128.0f, 160.0f};
 const TplMotion kHolder{TplMotionKind::kSpringSlideY};
 
 using blockfix::Run;
@@ -147,7 +110,7 @@ std::vector<Block> Blocks() {
         {TplKind::kElement, &kNotice, {17436}},
         {TplKind::kScroll, &kPan, {17438}},
         {TplKind::kElement, &kCounted, {17441}},
-        {TplKind::kElement, &kBand, {17443, 17444}},
+        {TplKind::kElement, &kStyle90, {17443, 17444}},
         {TplKind::kElement, &kText208, {17449, 17450}}},
        {}},
       {"standings list",

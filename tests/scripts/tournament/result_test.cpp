@@ -4,6 +4,7 @@
 // forms their descriptions give, the reset, each screen run from a fixture of its tables with
 // taps, and the continue highlight's computed height.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
 #include "blockfix/listed.h"
@@ -30,56 +31,21 @@
 
 namespace {
 
-// ---- The forms as the descriptions state them, written here and not taken from the tables
-// ----
-TplElement Fit(TplFit fit, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-               TplGate gate = TplGate::kStandard, TplHeight height = TplHeight::kFixed) {
-  TplElement e{};
-  e.layout = {fit, {ref, 0}, dx, dy, dw, dh, height, gate, TplPass::kUpdate};
-  return e;
-}
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh,
-                  TplHeight height = TplHeight::kFixed) {
-  TplElement e = Fit(TplFit::kRect, ref, dx, dy, dw, dh, TplGate::kStandard, height);
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Text(int16_t style, int16_t colours, TplElement e = {}) {
-  e.look.textStyle = style;
-  e.look.textColours = colours;
-  return e;
-}
-const TplElement kEmpty{};
-const TplElement kText208 = Text(208, -1);
+using namespace blockfix::described;
+
+// ---- The forms as the descriptions state them, written here and not taken from the tables ----
 // The pop-up and the banner.
 const TplElement kBorder4 = Framed(182, 90, TplRef::kParent, -4, -4, 8, 8),
                  kBorder20 = Framed(168, 91, TplRef::kParent, -20, -20, 40, 40),
                  kBannerFrame = Framed(-1, 90, TplRef::kGrandparent, -4, -4, 8, 8);
-const TplElement kTourPicture = [] {
-  TplElement e{};
-  e.look.mask = {TplRef::kGrandparent, 0};
-  e.look.maskMode = 1;
-  return e;
-}();
+const TplElement kTourPicture = Masked(TplRef::kGrandparent);
 // The standings module (the hub's standings view, list, tie-break pop-up and markers).
 const TplElement kNotice = Fit(TplFit::kTextBox, TplRef::kOwner, 32, 32, -64, -64);
-const TplElement kCounted = [] {
-  TplElement e{};
-  e.look.countCreated = true;
-  return e;
-}();
-const TplElement kBand = [] {
-  TplElement e{};
-  e.look.imageStyle = 90;
-  return e;
-}();
 const TplElement kRowBackground = Framed(-1, 90, TplRef::kOwner, -4, -4, 8, 8),
                  kRowFrame = Framed(168, 91, TplRef::kOwner, -20, -20, 40, 40),
                  kPopupInner = Framed(-1, 90, TplRef::kParent, -4, -4, 8, 8),
                  kInner139 = Framed(139, 102, TplRef::kOwner, -4, -4, 8, 8),
-                 kOuter140 = Framed(140, 103, TplRef::kOwner, -20, -20, 40, 40),
-                 kFaqShine = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20, TplHeight::kHalfOwner);
+                 kOuter140 = Framed(140, 103, TplRef::kOwner, -20, -20, 40, 40);
 const TplElement kLabel221 = Text(208, 221, Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner)),
                  kMarkerSign = Text(208, -1, Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner));
 // The screen elements: back and continue buttons.
@@ -90,9 +56,6 @@ const TplElement kBackFrame = Framed(146, 90, TplRef::kOwner, -4, -4, 8, 8),
                  kContinueHighlight = Framed(147, 109, TplRef::kOwner, -8, -8, 16, 40, TplHeight::kHalfOwner),
                  kContinueLabel =
                      Text(208, 220, Fit(TplFit::kTextBox, TplRef::kOwner, 20, 10, -40, -20, TplGate::kOwner));
-const TplButton kGroup{2429}, kPush{2433}, kList{2436}, kBack{2442};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
-const TplScroll kPan{TplScrollKind::kPanZoom, false, 2000.0f};
 
 using blockfix::At;
 using blockfix::Run;
@@ -126,7 +89,7 @@ std::vector<Block> Blocks() {
         {TplKind::kElement, &kNotice, {18423}},
         {TplKind::kScroll, &kPan, {18425}},
         {TplKind::kElement, &kCounted, {18428}},
-        {TplKind::kElement, &kBand, {18430, 18431}},
+        {TplKind::kElement, &kStyle90, {18430, 18431}},
         {TplKind::kElement, &kText208, Join({18436, 18437}, At(kRows, {9}))},
         {TplKind::kButton, &kGroup, {18438, 18597}},
         {TplKind::kButton, &kList, Join(At(kRows, {2}), At(kMarkers, {1}))},
@@ -138,7 +101,7 @@ std::vector<Block> Blocks() {
         {TplKind::kPress, &kSpring, {18590}},
         {TplKind::kElement, &kInner139, {18593}},
         {TplKind::kElement, &kOuter140, {18594}},
-        {TplKind::kElement, &kFaqShine, {18595}},
+        {TplKind::kElement, &kShine, {18595}},
         {TplKind::kElement, &kLabel221, {18596}},
         {TplKind::kElement, &kMarkerSign, At(kMarkers, {5})}},
        {{"rows", kRows, kRowStride}, {"markers", kMarkers, kMarkerStride}}},

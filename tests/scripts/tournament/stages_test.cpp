@@ -3,6 +3,7 @@
 // out here, the card against the rows, the reset's row and countdown records, each screen
 // run from its rows with taps, and the card's picture redrawn when its card is shown again.
 #include "blockfix/checker.h"
+#include "blockfix/described.h"
 #include "blockfix/driver.h"
 #include "blockfix/fromtable.h"
 #include "blockfix/listed.h"
@@ -32,34 +33,17 @@ namespace {
 
 using blockfix::Driver;
 using blockfix::Run;
+using namespace blockfix::described;
 
 // ---- The forms, written here and not taken from the tables ----------------------------------
-TplElement Framed(int16_t colours, int16_t style, TplRef ref, int16_t dx, int16_t dy, int16_t dw, int16_t dh) {
-  TplElement e{};
-  e.layout = {TplFit::kRect, {ref, 0}, dx, dy, dw, dh, TplHeight::kFixed, TplGate::kStandard, TplPass::kUpdate};
-  e.look.imageColours = colours;
-  e.look.imageStyle = style;
-  return e;
-}
-TplElement Masked(TplRef mask, bool markChanged) {
-  TplElement e{};
-  e.look.mask = {mask, 0};
-  e.look.maskMode = 1;
-  e.look.markChangedWhenShown = markChanged;
-  return e;
-}
-const TplElement kEmpty{};
-const TplElement kText208 = [] {
-  TplElement e{};
-  e.look.textStyle = 208;
-  return e;
-}();
 const TplElement kOuterFrame = Framed(-1, 90, TplRef::kGrandparent, -4, -4, 8, 8),
                  kPictureFrame = Framed(168, 91, TplRef::kParent, -20, -20, 40, 40),
-                 kPicture = Masked(TplRef::kGrandparent, false), kCardPicture = Masked(TplRef::kGrandparent, true);
-const TplButton kFrame{2433}, kGroup{2429}, kRowButton{2436};
-const TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f};
-const TplScroll kPan{TplScrollKind::kPanZoom, false, 2000.0f};
+                 kPicture = Masked(TplRef::kGrandparent);
+const TplElement kCardPicture = [] {
+  TplElement e = Masked(TplRef::kGrandparent);
+  e.look.markChangedWhenShown = true;
+  return e;
+}();
 
 constexpr int32_t kRowStride = 43;
 constexpr int32_t kStagesFrame = 18146, kResultsFrame = 18682, kCard = 18330;
@@ -80,14 +64,14 @@ std::vector<Form> RowForms(const std::vector<int32_t>& rows, bool card) {
       {TplKind::kElement, &kEmpty, Plus(rows, {11, 19, 24, 29})},
       {TplKind::kElement, &kText208, Plus(rows, {38, 39})},
   };
-  if (!card) forms.push_back({TplKind::kButton, &kRowButton, Plus(rows, {2})});
+  if (!card) forms.push_back({TplKind::kButton, &kList, Plus(rows, {2})});
   return forms;
 }
 // A list: view frame, pan view, row list, the rows, the marker's button and spring.
 Block ListBlock(const char* name, int32_t first, int32_t last, int32_t frame, const std::vector<int32_t>& rows,
                 int32_t markerButton) {
   Block b{name, first, last, RowForms(rows, false), {{"rows", rows, kRowStride}}};
-  b.forms.push_back({TplKind::kButton, &kFrame, {frame, markerButton}});
+  b.forms.push_back({TplKind::kButton, &kPush, {frame, markerButton}});
   b.forms.push_back({TplKind::kScroll, &kPan, {frame + 2}});
   b.forms.push_back({TplKind::kButton, &kGroup, {frame + 3}});
   b.forms.push_back({TplKind::kPress, &kSpring, {markerButton + 1}});
