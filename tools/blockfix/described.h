@@ -65,6 +65,15 @@ inline constexpr TplElement kCounted = [] {
   return e;
 }();
 inline constexpr TplElement kShine = Framed(147, 105, TplRef::kOwner, -4, -4, 8, 20, TplHeight::kHalfOwner);
+// A tab bar's frames: each tab on and off, the plate under the tabs and the page below.
+inline constexpr TplElement kTabOnInner = Framed(184, 93, TplRef::kOwner, -4, -4, 8, 4),
+                            kTabOnOuter = Framed(168, 94, TplRef::kOwner, -20, -20, 40, 20),
+                            kTabOffInner = Framed(185, 95, TplRef::kOwner, -4, -4, 8, 4),
+                            kTabOffOuter = Framed(172, 96, TplRef::kOwner, -20, -20, 40, 20),
+                            kTabPlateInner = Framed(184, 98, TplRef::kOwner, -4, -4, 8, 4),
+                            kTabPlateOuter = Framed(168, 100, TplRef::kOwner, -20, -20, 40, 20),
+                            kTabPageInner = Framed(182, 97, TplRef::kParent, -4, 0, 8, 4),
+                            kTabPageOuter = Framed(168, 99, TplRef::kParent, -20, 0, 40, 20);
 inline constexpr TplButton kGroup{2429}, kPush{2433}, kList{2436}, kBack{2442};
 inline constexpr TplPress kSpring{TplPressKind::kSpringScale, 1.0f, 1.1f}, kFace{TplPressKind::kFace};
 // The spring that also dims the first child while owner word 3 is set.

@@ -39,14 +39,6 @@ using blockfix::Driver;
 using namespace blockfix::described;
 
 // ---- The forms as the descriptions state them, written here and not taken from the tables ----
-const TplElement kTabOnInner = Framed(184, 93, TplRef::kOwner, -4, -4, 8, 4),
-                 kTabOnOuter = Framed(168, 94, TplRef::kOwner, -20, -20, 40, 20),
-                 kTabOffInner = Framed(185, 95, TplRef::kOwner, -4, -4, 8, 4),
-                 kTabOffOuter = Framed(172, 96, TplRef::kOwner, -20, -20, 40, 20),
-                 kRowInner = Framed(184, 98, TplRef::kOwner, -4, -4, 8, 4),
-                 kRowOuter = Framed(168, 100, TplRef::kOwner, -20, -20, 40, 20),
-                 kPageInner = Framed(182, 97, TplRef::kParent, -4, 0, 8, 4),
-                 kPageOuter = Framed(168, 99, TplRef::kParent, -20, 0, 40, 20);
 const TplElement kSelectedShow = Showing(TplShow::kOwnerSelected), kUnselectedShow = Showing(TplShow::kOwnerUnselected);
 const TplElement kTabName = [] {
   TplElement e = Text(208, -1, Fit(TplFit::kTextBox, TplRef::kOwner, 16, 8, -32, -48));
@@ -97,10 +89,10 @@ std::vector<Block> Blocks() {
         {TplKind::kElement, &kTabOffOuter, Plus(tabs, 9)},
         {TplKind::kMotion, &kHolder, {17396}},
         {TplKind::kElement, &kTabName, {17399, 17411, 17423}},
-        {TplKind::kElement, &kRowInner, {17424}},
-        {TplKind::kElement, &kRowOuter, {17425}},
-        {TplKind::kElement, &kPageInner, {17427}},
-        {TplKind::kElement, &kPageOuter, {17428}}},
+        {TplKind::kElement, &kTabPlateInner, {17424}},
+        {TplKind::kElement, &kTabPlateOuter, {17425}},
+        {TplKind::kElement, &kTabPageInner, {17427}},
+        {TplKind::kElement, &kTabPageOuter, {17428}}},
        {{"tabs up to their frames", tabs, 10}, {"prize and stage tabs", {17401, 17413}, 11}}},
       {"hub standings view",
        17429,
