@@ -89,8 +89,9 @@ constexpr int32_t kPlayerTtlGlobal = 81;
 constexpr int kBudgetMs = 60'000;
 // The states the player walks through, each entry noted.
 // The screens after a match and where each one's continue button leads (0: the chooser's answer).
-constexpr std::pair<int32_t, int32_t> kRankScreens[] = {{1327, 1329}, {1329, 1331}, {1331, 1333}, {1333, 0}};
-constexpr int32_t kAfterMatchChooser = 1713, kConnectPrompt = 1366;
+// The screens after a match and their drawn continue buttons.
+constexpr std::pair<int32_t, int32_t> kRankScreens[] = {{1327, 22427}, {1329, 22574}, {1331, 22388}, {1333, 22388}};
+constexpr int32_t kConnectPrompt = 1366;
 constexpr int32_t kWatched[] = {kHome, kTours, kRoom, kNoOpponent, mc::kReconnect, kMatch, kResult, kLeaveFlash};
 
 std::string Script(const std::string& name) {
@@ -457,23 +458,19 @@ TEST_F(TourRoad, TwoPlayersPlayATourMatchAndTheGameGoesHome) {
   tvState_RequestSwitch(0, kResultLeave);
   ASSERT_TRUE(RunUntil([&] { return Entries(kLeaveFlash) > 0; })) << Debug();
   EXPECT_TRUE(EnteredInOrder({kTours, kRoom, kMatch, kResult, kLeaveFlash})) << Debug();
-  // The screens after the match, each left as its continue button leaves it (their element
-  // handlers are not in this build: the switch the button's second tap makes), then the first
-  // match's connect prompt, a screen not built yet, which the player closes for home as its
-  // close button does.
+  // The screens after the match, each left by a tap on its drawn continue button (again a
+  // second later: the first tap may only end the rows' move), then the first match's
+  // connect prompt, a screen not built yet, which the player closes for home as its close
+  // button does.
   int32_t rankShown = 0, rankFrames = 0, promptFrames = 0;
   const bool home = RunUntil([&] {
-    int32_t shown = 0, next = 0;
-    for (const auto& [state, after] : kRankScreens)
-      if (Active(state)) shown = state, next = after;
+    int32_t shown = 0, button = 0;
+    for (const auto& [state, continueButton] : kRankScreens)
+      if (Active(state)) shown = state, button = continueButton;
     rankFrames = shown == rankShown ? rankFrames + 1 : 0;
     rankShown = shown;
-    if (shown && rankFrames == 60) {
-      if (next == 0) {
-        tvHandler_CallById(kAfterMatchChooser);
-        next = stateblock::Word(kAfterMatchChooser, 0);
-      }
-      stateblock::RequestScreen(next > 0 ? next : kHome);
+    if (shown && rankFrames > 0 && rankFrames % 60 == 0) {
+      EXPECT_TRUE(rig.Tap(button)) << "continue " << button << " of " << shown << " is not drawn";
     }
     if (Active(kConnectPrompt) && ++promptFrames == 60) stateblock::RequestScreen(kHome);
     return Active(kHome);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/handler.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/plat.h"
 #include "engine/str.h"
@@ -16,6 +17,7 @@
 #include "game/sim/holerun.h"
 #include "game/sim/realtimerun.h"
 #include "gui/state.h"
+#include "render/pick.h"
 
 namespace {
 
@@ -26,12 +28,12 @@ constexpr int32_t kMatchFrames = 6000;    // the whole hole
 constexpr int32_t kLogFrames = 30;
 constexpr int32_t kWinnerFrames = 30;
 constexpr int32_t kInbox = 1366, kInvite = 1352;
-// The screens after a match and the screen each one's continue button leads to (0: the
-// after-match chooser's, slot 1713, whose answer is word 0 of its block).
+// The screens after a match, the screen each one's continue button leads to (0: the
+// after-match chooser's, slot 1713, whose answer is word 0 of its block) and that button.
 struct RankScreen {
-  int32_t state, next;
+  int32_t state, next, button;
 };
-constexpr RankScreen kRankScreens[] = {{1327, 1329}, {1329, 1331}, {1331, 1333}, {1333, 0}};
+constexpr RankScreen kRankScreens[] = {{1327, 1329, 22427}, {1329, 1331, 22574}, {1331, 1333, 22388}, {1333, 0, 22388}};
 constexpr int32_t kAfterMatchChooser = 1713;
 constexpr int32_t kResult = 2215, kResultLeave = 2246, kResultFrames = 180;
 constexpr int32_t kSecondPlayerFrames = 300;  // the second player's wait at the tours screen
@@ -45,6 +47,8 @@ struct Run {
   int32_t frames = 0, settled = 0, logFrames = 0;
   bool roomJoined = false, second = false, left = false;
   int32_t resultFrames = 0, promptFrames = 0, rankFrames = 0, rankState = 0;
+  bool lift = false;  // a touch went down on a continue button last frame: lift it
+  float tapX = 0, tapY = 0;
   ScriptedPlayers players;
 };
 Run g_run;
@@ -97,11 +101,16 @@ void PlayTour() {
   MoveTo(kWaitRoom);
 }
 
-// A screen after the match that stands 3 s is passed as its continue button passes it: the
-// switch that the button's second tap makes (its element handler is not in every build, and
-// a tap set from here would be cleared by the button trees' input pass before the screen
-// reads it).
+// A screen after the match is pressed on as a player would: a touch down on its drawn
+// continue button once it has stood 3 s (again every 3 s: the first press may only end its
+// rows' move), up the next frame. A screen whose button is not drawn is passed with the
+// switch the button's press makes, logged as such.
 void PassRankScreens() {
+  if (g_run.lift) {
+    tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(g_run.tapX)),
+                        static_cast<int32_t>(tvInput_FromCanvasY(g_run.tapY)), 2);
+    g_run.lift = false;
+  }
   const RankScreen* shown = nullptr;
   for (const RankScreen& r : kRankScreens)
     if (Active(r.state)) shown = &r;
@@ -113,15 +122,24 @@ void PassRankScreens() {
     g_run.rankState = shown->state;
     g_run.rankFrames = 0;
   }
-  if (++g_run.rankFrames != kResultFrames) return;
+  if (++g_run.rankFrames % kResultFrames != 0) return;
+  if (tvPick_AreaMiddle(shown->button, &g_run.tapX, &g_run.tapY)) {
+    tvInput_RecordTouch(static_cast<int32_t>(tvInput_FromCanvasX(g_run.tapX)),
+                        static_cast<int32_t>(tvInput_FromCanvasY(g_run.tapY)), 0);
+    g_run.lift = true;
+    tvLog_Printf("tour run: pressing the continue button %d of the screen after the match (state %d)", shown->button,
+                 shown->state);
+    return;
+  }
+  if (g_run.rankFrames != kResultFrames) return;
   int32_t next = shown->next;
   if (next == 0) {
     tvHandler_CallById(kAfterMatchChooser);
     next = stateblock::Word(kAfterMatchChooser, 0);
     if (next <= 0) next = kHome;  // as the rank screens read a chooser without an answer
   }
-  tvLog_Printf("tour run: on from the screen after the match (state %d) to %d, as its continue button goes", shown->state,
-               next);
+  tvLog_Printf("tour run: on from the screen after the match (state %d) to %d, its continue button not drawn",
+               shown->state, next);
   stateblock::RequestScreen(next);
 }
 
