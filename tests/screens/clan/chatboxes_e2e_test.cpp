@@ -33,10 +33,10 @@ class ChatBoxesEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.bundleFonts = true;
-    // The boxes' buttons and the sample's round tabs, whose element blocks nothing generated
-    // declares yet; the card's own buttons are the scorecard table's.
+    // The boxes' buttons, whose element blocks nothing generated declares yet; the card's own
+    // buttons and its round tabs are the scorecard table's.
     for (int32_t button : {cb::kRoot, cb::kClose, cb::kOneButton, cb::kHelp, cs::kHubRoot, cs::kHubClose,
-                           cs::kRecordButton, cs::kChatButton, 28043, 28055, 28067})
+                           cs::kRecordButton, cs::kChatButton})
       rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
