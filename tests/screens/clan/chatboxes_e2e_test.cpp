@@ -100,6 +100,19 @@ TEST_F(ChatBoxesEndToEnd, TheBanBoxCountsDownAndTheHubAndCardShowAndClose) {
   EXPECT_EQ(coldstart::ObjectText(mc::kName), "Ann Putts");
   EXPECT_EQ(coldstart::ObjectText(mc::kClanName), "Eagles");
   EXPECT_EQ(coldstart::ObjectText(mc::kRoundsLabel), "Rounds");
+  // The round tabs, where the scorecard's tables put them (28044 + 12k), are the group's
+  // buttons in order, the chosen round's selected.
+  const int32_t* group = tvButton_Words(mc::kTabs);
+  ASSERT_NE(group, nullptr);
+  const int32_t chosen = tvHandler_StateById(mc::kCard)[mc::kChosenWord];
+  int32_t tab = group[kBtnFirstChild];
+  for (int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(tab, 28044 + 12 * k);
+    EXPECT_EQ(tvButton_Words(tab)[kBtnSelected], k == chosen ? 1 : 0);
+    tab = tvButton_Words(tab)[kBtnNext];
+  }
+  EXPECT_EQ(tab, 0);
   EXPECT_TRUE(coldstart::WritePicture("clan_membercard.png"));
   EXPECT_TRUE(ClickClosed(mc::kClose, mc::kCard));
 }
