@@ -2,8 +2,8 @@
 // root a button over the canvas that starts hidden, every part in the scaled body 37196),
 // the share hub (2089 in its panel 2088, objects 37155-37194), the share box's panel 2086
 // and the clan tournament member card (1904 in its body panel 1903, objects 28013-28096:
-// the round tabs are the group 28042's children, each tab's label the last of its
-// subtree). The chat-ban box 2081 stays among the boxes of the panel 2041; the recording
+// the round tabs 28044, 28056 and 28068 are the group 28042's buttons, each tab's label
+// at its id + 10). The chat-ban box 2081 stays among the boxes of the panel 2041; the recording
 // notice 2091 hangs in the dialog box's panel 2090 (ids in depth-first order allow no other).
 #include "guiwriter/guiwriter.h"
 
@@ -29,7 +29,11 @@ constexpr int32_t kBoxShade = 37197, kCloseLook = 37210, kHubShade = 37157, kHub
 // The share box's frame, field back, send button's look and close look (37388-37428).
 constexpr int32_t kBoxFrame = 37391, kFieldBack = 37422, kSendBack = 37413, kSendLabel = 37414, kBoxCloseLook = 37401,
                   kBoxLastId = 37428;
-constexpr int32_t kTabs[] = {28043, 28055, 28067}, kTabLabels[] = {28054, 28066, 28078};
+// The round tabs where the scorecard's tables put them, the group's first object before them.
+constexpr int32_t kTabs[] = {kScorecardTabBase, kScorecardTabBase + kScorecardTabStride,
+                             kScorecardTabBase + 2 * kScorecardTabStride},
+                  kTabLabels[] = {mc::TabTitle(0), mc::TabTitle(1), mc::TabTitle(2)}, kTabsFirstChild = mc::kTabs + 1;
+static_assert(kTabs[0] == 28044 && kTabLabels[0] == 28054 && kTabLabels[2] == 28078 && kTabsFirstChild == 28043);
 constexpr uint32_t kCcPanel = 0xFF1C3A56u, kCcInner = 0xFF12283Cu, kCcButtonColour = 0xFF2E9E44u,
                    kCcWhite = 0xFFFFFFFFu, kCcSoft = 0xFFB0C8E0u, kCcClose = 0xFFE05040u, kCcShade = 0xB0000000u,
                    kCcStrip = 0xFF2E5E86u, kCcTab = 0xFF2E5E86u;
@@ -141,10 +145,14 @@ bool ClanChatBoxesShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scr
   bool mine = false;
   for (const CcRow& r : kCcRows)
     if (id >= r.first && id <= r.last) *parent = r.parent, *type = r.type, *scriptClass = r.scriptClass, mine = true;
-  // The round tabs: buttons in the group, each with its back and, last, its label.
+  // The round tabs: the group's first object a plain node, then the tab buttons, each with
+  // its back and its label over the tab's ids (the last tab's end at its label, before the
+  // plate).
+  if (id == kTabsFirstChild) *parent = mc::kTabs, *type = kCcPlain, *scriptClass = kCcNoClass, mine = true;
   for (int32_t k = 0; k < 3; ++k) {
+    const int32_t end = k < 2 ? kTabs[k] + kScorecardTabStride - 1 : kTabLabels[k];
     if (id == kTabs[k]) *parent = mc::kTabs, *type = kCcTouch, *scriptClass = kCcButton, mine = true;
-    if (id > kTabs[k] && id <= kTabLabels[k]) *parent = kTabs[k], *type = kCcPlain, *scriptClass = kCcNoClass, mine = true;
+    if (id > kTabs[k] && id <= end) *parent = kTabs[k], *type = kCcPlain, *scriptClass = kCcNoClass, mine = true;
     if (id == kTabs[k] + 1) *type = kCcImage;
     if (id == kTabLabels[k]) *type = kCcText;
   }

@@ -534,8 +534,9 @@ bool ClanOverlayShape(int32_t id, int32_t* parent, uint8_t* type, uint8_t* scrip
 void AddClanOverlayLooks(Definition& d, int32_t font);
 // The tournament card's states and objects with its standings tab and list (ids in
 // tournamentscreens:: and tourrun::sample::) and its prize page with ten rows, the details
-// screen's states with its carousel, the row colour prototypes 132 and 138 and the tie
-// markers' pulse curve 70.
+// screen's states with its carousel, the round result's stage results (18681-18862: view
+// frame, pan view, four stage rows of 43 ids and the player's marker), the row colour
+// prototypes 132 and 138 and the tie markers' pulse curve 70.
 namespace tournamentscreens {
 constexpr int32_t kCardPanel = 1597, kCard = 1598, kStandingsTab = 1599, kStagesTab = 1601;
 constexpr int32_t kFirst = 17377, kCardRoot = 17377, kLast = 18878;

@@ -8,7 +8,9 @@
 // The details screen (root 16659) with its pop-in node, drag surface, scroller and card
 // list of four cards of 49 ids: holder, button, pictures and texts where the carousel
 // writes them. Everything hangs in the menus' tree (drawn by view 15 on layer 1) and starts
-// hidden where a state shows it. The card stands in the middle of the run's screen.
+// hidden where a state shows it. The card stands in the middle of the run's screen. The
+// round result's stage results (18681-18862): the view frame, pan view and list of four
+// stage rows of 43 ids, and the player's marker that slides over them.
 //
 // Nodes and looks are all in canvas units (under the card's scale): the list places its
 // content, rows, markers and line in the units its looks are drawn in. (The run's driver
@@ -26,7 +28,7 @@ namespace sam = tourrun::sample;
 namespace prow = tourrecord::prizerow;
 namespace crd = tourrecord::carousel;
 
-constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7, kTsCurve = 13, kTsMaterial = 19;
+constexpr uint8_t kTsPlain = 1, kTsXform = 2, kTsImage = 3, kTsText = 4, kTsTouch = 5, kTsScript = 7, kTsMesh = 11, kTsCurve = 13, kTsMaterial = 19;
 constexpr uint8_t kTsNoClass = 0, kTsState = 1, kTsButton = 2, kTsElement = 3;
 // The middle of the canvas of the run's landscape screen (1920 x 1082), the card (1920 x
 // 1080 as authored) at nine tenths of it.
@@ -42,6 +44,19 @@ constexpr int32_t kTsPrizePage = 17661, kTsViewport = 17668, kTsViewportText = 1
                   kTsPrizeList = prow::kHubList, kTsPrizePageEnd = 18144;
 // The texts right under a row's content node: clan points, position, the three club counts, coins.
 constexpr int32_t kTsPrizeTexts[] = {40, 41, 42, 43, 44, 46};
+// The round result's stage results: container, view frame, its spare node, pan view and
+// row list, then the player's marker root with its node, button, press spring and picture.
+namespace srow = tourrecord::stagerow;
+constexpr int32_t kTsResults = srow::kResultsFrame - 1, kTsResultsView = srow::kResultsFrame,
+                  kTsResultsPan = srow::kResultsFrame + srow::kPanOffset,
+                  kTsResultsList = srow::kResultsFrame + srow::kListOffset,
+                  kTsResultsFirstRow = srow::kResultsFrame + srow::kFirstRowOffset, kTsResultsMarker = srow::kResultsMarker,
+                  kTsResultsMarkerButton = srow::kResultsMarkerButton, kTsResultsPicture = kTsResultsMarkerButton + 2;
+static_assert(kTsResultsFirstRow + srow::kStride * srow::kRows == kTsResultsMarker, "the marker follows the rows");
+// A stage row's round markers (three of 5 ids from +15) in their holder (+14) with the
+// pointer (+30), and its countdown's parts.
+constexpr int32_t kTsStageMarkers = 14, kTsStagePointer = 30, kTsStageRing = srow::kRingPart;
+constexpr int32_t kTsStageMarker[3] = {15, 20, 25};
 // The details frame and a carousel card's parts by offset.
 constexpr int32_t kTsDetailsRoot = 16659, kTsPopIn = 16660, kTsDetailsBack = 16661, kTsCorner = 16663,
                   kTsDragSurface = 16664;
@@ -181,6 +196,57 @@ std::vector<TsRow> TsRows() {
     rows.push_back({r + 38, r + prow::kStride - 1, r + 1, kTsPlain, kTsNoClass});
     for (int32_t text : kTsPrizeTexts) rows.push_back({r + text, r + text, r + 1, kTsText, kTsElement});
   }
+  // The round result's stage results: the view frame (a touch area whose height is the
+  // list's view) holding the pan view, which holds the row list and, beside it, the marker.
+  rows.push_back({kTsResults, kTsResults, kTsOpening, kTsXform, kTsNoClass});
+  rows.push_back({kTsResultsView, kTsResultsView, kTsResults, kTsTouch, kTsButton});
+  rows.push_back({kTsResultsView + 1, kTsResultsView + 1, kTsResultsView, kTsPlain, kTsNoClass});
+  rows.push_back({kTsResultsPan, kTsResultsPan, kTsResultsView, kTsXform, kTsNoClass});
+  rows.push_back({kTsResultsList, kTsResultsList, kTsResultsPan, kTsPlain, kTsNoClass});
+  // A stage row: the row, the body the list places, the button holding the badge, the
+  // frame round the button and the picture masked by it; beside them the name, the round
+  // markers, the countdown and the outlook.
+  for (int32_t k = 0; k < srow::kRows; ++k) {
+    const int32_t r = kTsResultsFirstRow + srow::kStride * k;
+    rows.push_back({r, r, kTsResultsList, kTsPlain, kTsNoClass});
+    rows.push_back({r + 1, r + srow::kStride - 1, r + srow::kBodyPart, kTsPlain, kTsNoClass});
+    rows.push_back({r + srow::kBodyPart, r + srow::kBodyPart, r, kTsXform, kTsNoClass});
+    rows.push_back({r + srow::kButtonPart, r + srow::kButtonPart, r + srow::kBodyPart, kTsTouch, kTsButton});
+    rows.push_back({r + srow::kAccentAPart, r + srow::kAccentAPart, r + srow::kButtonPart, kTsMaterial, kTsNoClass});
+    rows.push_back({r + srow::kOuterFramePart, r + srow::kOuterFramePart, r + srow::kAccentAPart, kTsImage, kTsNoClass});
+    rows.push_back({r + 5, r + 5, r + srow::kOuterFramePart, kTsXform, kTsNoClass});
+    rows.push_back({r + srow::kPicturePart, r + srow::kPicturePart, r + 5, kTsImage, kTsNoClass});
+    rows.push_back({r + srow::kPictureFramePart, r + srow::kPictureFramePart, r + srow::kPicturePart, kTsImage, kTsNoClass});
+    rows.push_back({r + srow::kAccentBPart, r + srow::kAccentBPart, r + srow::kBodyPart, kTsMaterial, kTsNoClass});
+    rows.push_back({r + srow::kNamePart, r + srow::kNamePart, r + srow::kBodyPart, kTsText, kTsElement});
+    rows.push_back({r + srow::kInPlayPart, r + srow::kInPlayPart, r + srow::kBodyPart, kTsImage, kTsNoClass});
+    rows.push_back({r + srow::kProgressPart, r + srow::kProgressPart, r + srow::kBodyPart, kTsXform, kTsNoClass});
+    rows.push_back({r + kTsStageMarkers, kTsStagePointer - 1 + r, r + kTsStageMarkers, kTsPlain, kTsNoClass});
+    rows.push_back({r + kTsStageMarkers, r + kTsStageMarkers, r + srow::kProgressPart, kTsXform, kTsNoClass});
+    for (int32_t at : kTsStageMarker) {
+      const int32_t m = r + at;
+      rows.push_back({m, m, r + kTsStageMarkers, kTsXform, kTsNoClass});
+      rows.push_back({m + 1, m + 1, m, kTsImage, kTsNoClass});
+      rows.push_back({m + 2, m + 2, m + 1, kTsMaterial, kTsNoClass});
+      rows.push_back({m + 3, m + 3, m, kTsPlain, kTsNoClass});
+      rows.push_back({m + 4, m + 4, m, kTsText, kTsElement});
+    }
+    rows.push_back({r + kTsStagePointer, r + kTsStagePointer, r + srow::kProgressPart, kTsImage, kTsNoClass});
+    rows.push_back({r + kTsStagePointer + 1, r + srow::kCountdownPart - 1, r + srow::kProgressPart, kTsPlain, kTsNoClass});
+    rows.push_back({r + srow::kCountdownPart, r + srow::kCountdownPart, r + srow::kBodyPart, kTsXform, kTsNoClass});
+    rows.push_back({r + srow::kGlowPart, srow::kTimePart + r, r + srow::kCountdownPart, kTsPlain, kTsNoClass});
+    rows.push_back({r + srow::kGlowPart, r + srow::kGlowPart, r + srow::kCountdownPart, kTsMaterial, kTsNoClass});
+    rows.push_back({r + kTsStageRing, r + kTsStageRing, r + srow::kCountdownPart, kTsMesh, kTsNoClass});
+    rows.push_back({r + srow::kTimePart, r + srow::kTimePart, r + srow::kCountdownPart, kTsText, kTsElement});
+    rows.push_back({r + srow::kStatusPart, r + srow::kStatusPart, r + srow::kBodyPart, kTsText, kTsElement});
+    rows.push_back({r + srow::kPassedPart, r + srow::kPassedPart, r + srow::kBodyPart, kTsImage, kTsNoClass});
+    rows.push_back({r + srow::kFailedPart, r + srow::kFailedPart, r + srow::kBodyPart, kTsImage, kTsNoClass});
+  }
+  rows.push_back({kTsResultsMarker, kTsResultsMarker, kTsResultsPan, kTsXform, kTsNoClass});
+  rows.push_back({kTsResultsMarker + 1, kTsResultsMarker + 1, kTsResultsMarker, kTsPlain, kTsNoClass});
+  rows.push_back({kTsResultsMarkerButton, kTsResultsMarkerButton, kTsResultsMarker + 1, kTsTouch, kTsButton});
+  rows.push_back({kTsResultsMarkerButton + 1, kTsResultsMarkerButton + 1, kTsResultsMarkerButton, kTsXform, kTsNoClass});
+  rows.push_back({kTsResultsPicture, kTsResultsPicture, kTsResultsMarkerButton + 1, kTsImage, kTsNoClass});
   // A marker: moved node, button with its disc, then the look holding the layered
   // material and its text.
   for (int32_t shift : {0, kTsRoundShift})
@@ -236,7 +302,8 @@ bool TsStartsHidden(int32_t id) {
     if (at >= sam::kFirstRow && at <= sam::kLastRowObject) return (at - sam::kFirstRow) % sam::kRowStride == 0;
     if (at >= sam::kFirstMarker && at <= sam::kLastMarkerObject) return (at - sam::kFirstMarker) % sam::kMarkerStride == 0;
   }
-  for (int32_t hidden : {ts::kCardRoot, kTsTabGroup, kTsHeader, kTsTiePopup, 17443, 17444, kTsLine, 18342, 18382,
+  if (id >= kTsResultsFirstRow && id < kTsResultsMarker) return (id - kTsResultsFirstRow) % srow::kStride == 0;
+  for (int32_t hidden : {kTsResults, kTsResultsMarker, ts::kCardRoot, kTsTabGroup, kTsHeader, kTsTiePopup, 17443, 17444, kTsLine, 18342, 18382,
                          kTsPrizePage, kTsDetailsRoot})
     if (id == hidden) return true;
   return false;
@@ -399,6 +466,43 @@ void AddTournamentScreenLooks(Definition& d, int32_t font) {
     text(r + 46, 1000, 0, 200, 56, "", kTsTextColour);
     text(r + 40, 1140, 0, 120, 56, "", kTsDimText);
   }
+
+  // The round result's stage results in the list's window: the view frame (whose height is
+  // the list's view), the pan view at its top-left corner, rows from the left edge with the
+  // body at the row's middle (542 units a row, as the list places them) and the player's
+  // marker left of the rows, which the list and the advance move down the content.
+  rect(kTsResultsView, kTsListX + kTsListW / 2, kTsListY + kTsListH / 2, kTsListW, kTsListH, 0);
+  d.Set(kTsResultsView, "height", kTsListH);
+  d.Set(kTsResultsPan, "x", kTsListX);
+  d.Set(kTsResultsPan, "y", kTsListY);
+  constexpr float kRowW = kTsListW - 160, kRowH = 500, kRowX = 160 + kRowW / 2;
+  for (int32_t k = 0; k < srow::kRows; ++k) {
+    const int32_t r = kTsResultsFirstRow + srow::kStride * k;
+    rect(r + srow::kButtonPart, kRowX, 0, kRowW, kRowH, 0);
+    rect(r + srow::kOuterFramePart, kRowX, 0, kRowW + 8, kRowH + 8, kTsRowColour);
+    d.Set(r + 5, "x", 260);
+    rect(r + srow::kPicturePart, 0, 0, 160, 160, kTsTabColour);
+    rect(r + srow::kPictureFramePart, 0, 0, 200, 200, kTsLineColour);
+    text(r + srow::kNamePart, kRowX, -180, 640, 70, "", kTsTextColour);
+    rect(r + srow::kInPlayPart, kRowX + kRowW / 2 - 60, -180, 60, 60, kTsOwnRowColour);
+    d.Set(r + srow::kProgressPart, "x", kRowX);
+    d.Set(r + srow::kProgressPart, "y", -60);
+    for (int32_t m = 0; m < 3; ++m) {
+      const int32_t at = r + kTsStageMarker[m];
+      d.Set(at, "x", -160 + 160 * static_cast<float>(m));
+      rect(at + 1, 0, 0, 90, 90, kTsTabColour);
+      text(at + 4, 0, 0, 80, 60, "", kTsTextColour);
+    }
+    rect(r + kTsStagePointer, 0, 70, 40, 30, kTsMarkerColour);
+    d.Set(r + srow::kCountdownPart, "x", kRowX);
+    text(r + srow::kTimePart, 0, 60, 600, 56, "", kTsDimText);
+    text(r + srow::kStatusPart, kRowX, 190, 640, 56, "", kTsTextColour);
+    rect(r + srow::kPassedPart, kRowX + 380, 190, 56, 56, kTsOwnRowColour);
+    rect(r + srow::kFailedPart, kRowX + 380, 190, 56, 56, 0xFFE05040u);
+  }
+  d.Set(kTsResultsMarker, "x", 80);
+  rect(kTsResultsMarkerButton, 0, 0, 120, 120, 0);
+  rect(kTsResultsPicture, 0, 0, 110, 110, 0xFF3A8FD8u);
 
   // The details screen across the whole canvas: a backdrop, and each card's holder (which
   // the carousel places in content units and scales) with its art, texts and button.

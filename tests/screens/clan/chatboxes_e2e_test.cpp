@@ -33,10 +33,10 @@ class ChatBoxesEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.bundleFonts = true;
-    // The boxes' buttons and the sample's round tabs, whose element blocks nothing generated
-    // declares yet; the card's own buttons are the scorecard table's.
+    // The boxes' buttons, whose element blocks nothing generated declares yet; the card's own
+    // buttons and its round tabs are the scorecard table's.
     for (int32_t button : {cb::kRoot, cb::kClose, cb::kOneButton, cb::kHelp, cs::kHubRoot, cs::kHubClose,
-                           cs::kRecordButton, cs::kChatButton, 28043, 28055, 28067})
+                           cs::kRecordButton, cs::kChatButton})
       rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
     std::string why;
     ASSERT_TRUE(rig.Up(&why)) << why;
@@ -100,6 +100,19 @@ TEST_F(ChatBoxesEndToEnd, TheBanBoxCountsDownAndTheHubAndCardShowAndClose) {
   EXPECT_EQ(coldstart::ObjectText(mc::kName), "Ann Putts");
   EXPECT_EQ(coldstart::ObjectText(mc::kClanName), "Eagles");
   EXPECT_EQ(coldstart::ObjectText(mc::kRoundsLabel), "Rounds");
+  // The round tabs, where the scorecard's tables put them (28044 + 12k), are the group's
+  // buttons in order, the chosen round's selected.
+  const int32_t* group = tvButton_Words(mc::kTabs);
+  ASSERT_NE(group, nullptr);
+  const int32_t chosen = tvHandler_StateById(mc::kCard)[mc::kChosenWord];
+  int32_t tab = group[kBtnFirstChild];
+  for (int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(tab, 28044 + 12 * k);
+    EXPECT_EQ(tvButton_Words(tab)[kBtnSelected], k == chosen ? 1 : 0);
+    tab = tvButton_Words(tab)[kBtnNext];
+  }
+  EXPECT_EQ(tab, 0);
   EXPECT_TRUE(coldstart::WritePicture("clan_membercard.png"));
   EXPECT_TRUE(ClickClosed(mc::kClose, mc::kCard));
 }

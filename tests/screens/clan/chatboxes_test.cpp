@@ -14,7 +14,9 @@
 #include "game/data/user.h"
 #include "game/match/matchdecls.h"
 #include "game/match/matchstates.h"
+#include "gui/button.h"
 #include "gui/gametext.h"
+#include "gui/gui.h"
 #include "gui/objxform.h"
 #include "net/backend/clans.h"
 #include "net/backend/leaderboards.h"
@@ -40,7 +42,10 @@ namespace cs = clanshare;
 namespace mc = membercard;
 
 constexpr int32_t kNow = 1'700'000'001;
-constexpr int32_t kTabFirst = 28043;  // the three round tabs under the group 28042
+// The three round tabs under the group 28042, where the scorecard's tables put them: 12 ids
+// a tab, its label at + 10, the group's first object (28043) no tab.
+constexpr int32_t Tab(int32_t k) { return kScorecardTabBase + kScorecardTabStride * k; }
+static_assert(Tab(0) == 28044 && Tab(2) == 28068 && mc::TabTitle(1) == Tab(1) + 10);
 std::vector<std::string> gTexts;
 std::vector<const char*> gTextPtrs;
 
@@ -77,14 +82,20 @@ void Configure() {
   add({mc::kBody}, kObjTransform);
   add({mc::kBody + 1}, kObjMaterial, mc::kBody);
   add({mc::kClanBadge}, kObjTransform);
-  add({mc::kName, mc::kClanName, mc::kRoundsLabel, mc::kShareLabel, 28054, 28066, 28078, 3622}, kObjText);
+  add({mc::kName, mc::kClanName, mc::kRoundsLabel, mc::kShareLabel, 3622}, kObjText);
   add({mc::kPicture, mc::kShareArea}, kObjImage);
   add({mc::kClanButton, mc::kClose, mc::kProfileButton, mc::kTabs, mc::kShareButton}, kObjTouch);
-  add({kTabFirst, kTabFirst + 1, kTabFirst + 2}, kObjTouch, mc::kTabs);
+  add({mc::kTabs + 1}, kObjNode, mc::kTabs);
+  for (int32_t k = 0; k < 3; ++k) {
+    add({Tab(k)}, kObjTouch, mc::kTabs);
+    for (int32_t id = Tab(k) + 1; id < mc::TabTitle(k); ++id) add({id}, kObjNode, Tab(k));
+    add({mc::TabTitle(k)}, kObjText, Tab(k));
+    if (k < 2) add({mc::TabTitle(k) + 1}, kObjNode, Tab(k));
+  }
   pfExtraButtons = {mc::kCardShown, cb::kRoot,     cb::kClose,      cb::kOneButton, cb::kHelp,       cs::kHubRoot,
                     cs::kHubClose, cs::kRecordButton, cs::kChatButton, cs::kShareBoxRoot, mc::kClanButton,
-                    mc::kClose,    mc::kProfileButton, mc::kTabs,    mc::kShareButton, kTabFirst,
-                    kTabFirst + 1, kTabFirst + 2};
+                    mc::kClose,    mc::kProfileButton, mc::kTabs,    mc::kShareButton, Tab(0),
+                    Tab(1),        Tab(2)};
   std::vector<HandlerDecl> own;
   ClanBoxes_Decls(own);
   ClanShare_Decls(own);
@@ -282,6 +293,10 @@ class MemberCardTest : public ChatBoxesTest {
  protected:
   void SetUp() override {
     ChatBoxesTest::SetUp();
+    // The tabs linked as the card's button tree links them: the group's child buttons, past
+    // its first object (the fixture's objects carry no script class of their own).
+    for (int32_t id : {mc::kTabs, Tab(0), Tab(1), Tab(2)}) tvGui_Object(id)->scriptClass = kScriptClassButton;
+    for (int32_t k = 0; k < 3; ++k) tvButton_LinkToParent(Tab(k), mc::kTabs);
     tvClanTournamentScoreViews = {{-1, 1, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}};
     tvClanTournamentSelected = 0;
   }
@@ -300,7 +315,7 @@ class MemberCardTest : public ChatBoxesTest {
   static OtherTournamentsPollState* Other() {
     return reinterpret_cast<OtherTournamentsPollState*>(tvHandler_StateById(kOtherTournamentsPollerId));
   }
-  static bool TabBlocked(int32_t i) { return Word(kTabFirst + i, kBtnDisabled) != 0; }
+  static bool TabBlocked(int32_t i) { return Word(Tab(i), kBtnDisabled) != 0; }
 };
 
 TEST_F(MemberCardTest, AnotherPlayersTabsWaitForTheirRecordsAndAFailureClosesTheCard) {

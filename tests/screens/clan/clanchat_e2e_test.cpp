@@ -73,10 +73,10 @@ class ClanChatEndToEnd : public ::testing::Test {
     rig.extraSettings.push_back({"chat.name_server", relay->nameServerAddress(LocalRelay::Transport::UDP)});
     rig.bundleFonts = true;
     const bool scorecard = name == kScorecardCase;
-    // The sample's round tabs and the share box's buttons, whose element blocks nothing generated
-    // declares; the card's own buttons are the scorecard table's.
+    // The share box's buttons, whose element blocks nothing generated declares; the card's own
+    // buttons and its round tabs are the scorecard table's.
     if (scorecard)
-      for (int32_t button : {28043, 28055, 28067, sharebox::kSend, sharebox::kClose, sharebox::kFieldButton})
+      for (int32_t button : {sharebox::kSend, sharebox::kClose, sharebox::kFieldButton})
         rig.extraDecls.push_back({button, nullptr, nullptr, kButtonStateWords * 4});
     ASSERT_TRUE(shope2e::StartAtMenus(rig, log, [&](coldstart::Rig& r) {
       chatAnswers = bp::ServeClanChat(r.peer, static_cast<int64_t>(::time(nullptr)));

@@ -9,7 +9,9 @@
 #include "game/data/tours.h"
 #include "game/data/user.h"
 #include "gui/button.h"
+#include "gui/gui.h"
 #include "gui/ids.h"
+#include "gui/objrecord.h"
 #include "net/backend/backend.h"
 #include "net/backend/leaderboards.h"
 #include "net/backend/replypoll.h"
@@ -33,6 +35,8 @@ namespace {
 namespace fix = datawriter::tourfix;
 constexpr int kBudgetMs = 60'000;
 constexpr int32_t kContinue = 18890, kAdvanceButton = 18682, kInterlude = 1337, kHome = 1118, kFirstRoundRow = 18439;
+// The round result's stage results: its container, first stage row and player marker root.
+constexpr int32_t kStageResults = 18681, kFirstStageRow = 18686, kStageMarker = 18858;
 
 class ResultEndToEnd : public ::testing::Test {
  protected:
@@ -62,6 +66,19 @@ class ResultEndToEnd : public ::testing::Test {
     const int32_t requested = W(kScreenHostId, kHostRequestedPanel);
     W(kScreenHostId, kHostRequestedPanel) = -1;
     return requested;
+  }
+  static bool Shown(int32_t id) {
+    const GuiObject* o = tvGui_Object(id);
+    return o && o->visible != 0;
+  }
+  // The marker root's y as its transform record holds it.
+  static float MarkerY() {
+    const GuiObject* o = tvGui_Object(kStageMarker);
+    if (!o || o->type != kObjTransform) {
+      ADD_FAILURE() << "the marker root is no transform";
+      return 0.0f;
+    }
+    return tvObj_Field<float>(o, objfield::kXformPosition + 4);
   }
   static TournamentEntryPollState& Entry() { return *PollerState<TournamentEntryPollState>(kTournamentEntryPollerId); }
   static TournamentLeaderboardPollState& Boards() {
@@ -135,10 +152,45 @@ TEST_F(ResultEndToEnd, AQualifyingRoundAdvancesAndCollectsItsPrize) {
   Run(kPrizeScreen, kPhaseExit);
 
   Run(kStageAdvance, kPhaseEnter);
-  int32_t updates = 0;
-  for (; updates < 600 && W(kAdvanceButton, kBtnDisabled) != 0; ++updates) Run(kStageAdvance, kPhaseUpdate);
+  // The stage rows bound on their own records (row object k at 18686 + 43k, its button at
+  // +2 and picture at +6): each stage from the first visible one in row object stage mod 4,
+  // shown and filled.
+  const TournamentChannelRecord* channel = tvTour_Channel(tvTour_SelectedChannel());
+  ASSERT_NE(channel, nullptr);
+  const int32_t stages = channel->stageCount, firstStage = W(kStageAdvanceList, kListFirst);
+  ASSERT_GE(stages, 2) << "the advance goes from stage 0 to stage 1";
+  ASSERT_GE(firstStage, 0);
+  int32_t bound = 0;
+  for (int32_t l = firstStage; l < std::min(stages, firstStage + 4); ++l, ++bound) {
+    SCOPED_TRACE(l);
+    const int32_t row = kFirstStageRow + 43 * (l % 4);
+    EXPECT_EQ(W(row, 10), row + 2) << "the record from the tables' reset";
+    EXPECT_EQ(W(row, 15), row + 6);
+    EXPECT_EQ(W(row, 0), l);
+    EXPECT_EQ(W(row, 16), 0) << "filled";
+    EXPECT_EQ(W(row + 2, 7), l) << "the row button's radio value";
+    EXPECT_TRUE(Shown(row));
+  }
+  EXPECT_GE(bound, 2);
+  EXPECT_TRUE(Shown(kStageResults));
+  EXPECT_TRUE(Shown(kStageMarker));
+  // The player's marker slides from stage 0's row to stage 1's (32 + 542 x stage + 120 in
+  // the content), never back, and stands there when the view takes input again.
+  constexpr float kFromY = 32 + 120, kToY = 32 + 542 + 120;
+  float y = MarkerY();
+  EXPECT_NEAR(y, kFromY, 0.5f);
+  int32_t updates = 0, between = 0;
+  for (; updates < 600 && W(kAdvanceButton, kBtnDisabled) != 0; ++updates) {
+    Run(kStageAdvance, kPhaseUpdate);
+    const float next = MarkerY();
+    EXPECT_GE(next, y - 0.01f) << "update " << updates;
+    if (next > kFromY + 1 && next < kToY - 1) ++between;
+    y = next;
+  }
   EXPECT_EQ(W(kAdvanceButton, kBtnDisabled), 0);
   EXPECT_GE(updates, 90);  // 1.5 s of 60 Hz steps
+  EXPECT_NEAR(y, kToY, 0.5f);
+  EXPECT_GT(between, 10) << "a slide, not a jump";
   EXPECT_EQ(Continue(kStageAdvance), kPrizeScreen);
   Run(kStageAdvance, kPhaseExit);
 

@@ -56,15 +56,16 @@ int32_t CurrentRound() {
   return v ? std::clamp(v->currentRound, 0, kTournamentStages - 1) : 0;
 }
 
-// The round tabs: the group's child objects in order (a definition may hold fewer).
+// The round tabs: the group's child buttons in order, by the button links as the group's
+// selection walks them (the group's first object is no tab; a definition may hold fewer).
 template <typename Fn>
 void ForTabs(Fn fn) {
-  const GuiObject* g = tvGui_Object(kTabs);
+  const int32_t* g = tvButton_Words(kTabs);
   int32_t i = 0;
-  for (int32_t c = g ? g->firstChild : -1; c >= 1 && i < kTournamentStages; ++i) {
+  for (int32_t c = g ? g[kBtnFirstChild] : 0; c >= 1 && i < kTournamentStages; ++i) {
     fn(c, i);
-    const GuiObject* o = tvGui_Object(c);
-    c = o ? o->nextSibling : -1;
+    const int32_t* w = tvButton_Words(c);
+    c = w ? w[kBtnNext] : 0;
   }
 }
 bool Blocked(int32_t button) { return sb::Word(button, kBtnBlocked) != 0; }
